@@ -1,0 +1,18 @@
+// The screens: the game in play with its health display, and the menu,
+// instruction, pause, loss and win screens drawn over it.
+#pragma once
+
+// The world, the backdrop and the health text; clears shipa afterwards.
+void drawgamescreen();
+// Title, the three entries and the rocking saucer cursor.
+void drawgamemenu();
+// How to play.
+void drawinstructions();
+// "Paused" over the frozen game.
+void drawpausedscreen();
+// "Game over" over the frozen game.
+void drawyoulose();
+// "You win!" over the frozen game.
+void drawyouwin();
+// Draws text centred on the current origin.
+void centertext(const char* text);

@@ -1,0 +1,170 @@
+// The ticker callback, the window procedure and the main loop.
+#include "shell/game.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "screens/screens.h"
+#include "shell/globals.h"
+#include "shell/platform.h"
+#include "sim/tick.h"
+#include "sim/world.h"
+
+namespace {
+
+// More than this many ticks performed wins the game.
+constexpr long lasttick = 43250;
+
+// The menu entries' click bands, in window pixels shifted by the frame
+// offsets below. They are fixed numbers laid over the three menu lines of the
+// 800 by 600 window; lower bounds exclusive, upper bounds inclusive.
+constexpr int clickdx = 4, clickdy = 25;
+constexpr int bandleft = 162, bandright = 608;
+constexpr int playtop = 262, playbottom = 321;
+constexpr int instructionstop = 325, instructionsbottom = 389;
+constexpr int exittop = 390, exitbottom = 458;
+
+bool inband(int x, int y, int top, int bottom) {
+    return top < y && y <= bottom && bandleft < x && x <= bandright;
+}
+
+void onkeydown(std::uint32_t key) {
+    const int state = gamestate;
+    switch (key) {
+    case VK_RETURN:
+        if (state == stateinstructions) {
+            gamestate = statemenu;
+        } else if (state == statelost || state == statewon) {
+            reseteverything();
+        } else if (state == statemenu) {
+            if (menusel == 0) gamestate = stateplaying;
+            else if (menusel == 1) gamestate = stateinstructions;
+            else if (menusel == 2) postquitmessage(0);
+        }
+        break;
+    case VK_ESCAPE:
+        gamestate = statemenu;
+        break;
+    case VK_UP:
+        if (state == statemenu) menusel = menusel == 0 ? 2 : menusel - 1;
+        break;
+    case VK_DOWN:
+        if (state == statemenu) menusel = menusel == 2 ? 0 : menusel + 1;
+        break;
+    case 'P':
+        // Auto-repeat is not filtered: holding P toggles on every repeat.
+        if (state == stateplaying) gamestate = statepaused;
+        else if (state == statepaused) gamestate = stateplaying;
+        break;
+    default:
+        break;
+    }
+}
+
+void onleftbutton(std::int32_t lparam) {
+    const int state = gamestate;
+    if (state == statelost || state == statewon) {
+        // The win screen answers a click like the loss screen does.
+        reseteverything();
+    } else if (state == stateinstructions) {
+        gamestate = statemenu;
+    } else if (state == statemenu) {
+        const int x = static_cast<int>(lparam & 0xffff) + clickdx;
+        const int y = static_cast<int>((static_cast<std::uint32_t>(lparam) >> 16) & 0xffff) + clickdy;
+        if (inband(x, y, playtop, playbottom)) gamestate = stateplaying;
+        if (inband(x, y, instructionstop, instructionsbottom)) gamestate = stateinstructions;
+        if (inband(x, y, exittop, exitbottom)) postquitmessage(0);
+    }
+}
+
+}  // namespace
+
+void cbFunct(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    if (gamestate == stateplaying) ++physicsgoal;
+    // Read again: each test acts on the value it sees.
+    if (gamestate == statemenu) menuselrotatetime = static_cast<float>(menuselrotatetime + 0.03);
+}
+
+std::int32_t WndProc(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam) {
+    switch (message) {
+    case WM_CREATE:
+    case WM_DESTROY:
+        return 0;
+    case WM_CLOSE:
+        // The window itself is destroyed after the main loop ends.
+        postquitmessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        onkeydown(wparam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        onleftbutton(lparam);
+        return 0;
+    default:
+        return defaultwindowproc(window, message, wparam, lparam);
+    }
+}
+
+void runticks() {
+    // No upper bound on the batch: after any stall every due tick runs
+    // before the next frame. physicsgoal is read afresh each time round.
+    while (physicsactual < physicsgoal) {
+        physicsloop();
+        spawnenemy(physicsactual);
+        ++physicsactual;
+    }
+    if (health == 0) gamestate = statelost;
+    // Tested after the loss, so a frame that meets both ends won.
+    if (physicsactual > lasttick) gamestate = statewon;
+}
+
+void drawframe() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    // The matrix mode is never changed: the perspective lands in the
+    // model-view matrix, and lighting is computed in that space.
+    gluPerspective(60.0, static_cast<double>(window_width) / static_cast<double>(window_height),
+                   static_cast<double>(0.1f), 100.0);
+    switch (gamestate) {
+    case statemenu:
+        drawgamemenu();
+        sleepms(20);
+        break;
+    case stateplaying:
+        drawgamescreen();
+        break;
+    case statepaused:
+        drawgamescreen();
+        drawpausedscreen();
+        break;
+    case stateinstructions:
+        drawinstructions();
+        break;
+    case statelost:
+        drawgamescreen();
+        drawyoulose();
+        break;
+    case statewon:
+        drawgamescreen();
+        drawyouwin();
+        break;
+    default:
+        break;
+    }
+}
+
+int mainloop(void* window) {
+    Message m;
+    for (;;) {
+        if (peekmessage(&m)) {
+            if (m.message == WM_QUIT) return static_cast<int>(m.wparam);
+            dispatchmessage(window, m);
+            continue;
+        }
+        drawframe();
+        swapbuffers(window);
+        if (gamestate == stateplaying) runticks();
+        sleepms(1);
+    }
+}

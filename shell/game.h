@@ -1,0 +1,23 @@
+// The game's heartbeat: the ticker callback, the window procedure that turns
+// keys and clicks into state changes, and the main loop that draws frames and
+// catches the simulation up with the clock.
+#pragma once
+
+#include <cstdint>
+
+// Called by the ticker every 14 ms: counts a due tick while playing and
+// advances the menu cursor's phase while in the menu.
+void cbFunct(std::uint32_t id, std::uint32_t msg, std::uint32_t user, std::uint32_t dw1, std::uint32_t dw2);
+
+// Handles one window message; see the key and click tables in game.cpp.
+std::int32_t WndProc(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
+
+// Performs every due tick, then tests for the loss and, after it, the win.
+void runticks();
+
+// Clears, sets the perspective and draws the current state's screen.
+void drawframe();
+
+// Polls and dispatches messages, drawing a frame whenever the queue is empty,
+// until the quit message arrives; returns its exit code.
+int mainloop(void* window);

@@ -1,0 +1,103 @@
+// The services Orbivane needs from the machine it runs on: one window with a
+// GL context, its messages, a steady 14 ms ticker, key state, sound, music
+// and an error box. platform_sdl.cpp provides them on SDL2; the tests link a
+// headless stand-in with scripted keys and recorded sounds and boxes instead.
+#pragma once
+
+#include <cstdint>
+
+// Message numbers, as the window procedure receives them.
+enum : unsigned {
+    WM_CREATE = 0x0001,
+    WM_DESTROY = 0x0002,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_KEYDOWN = 0x0100,
+    WM_LBUTTONDOWN = 0x0201,
+};
+
+// Virtual-key codes of the keys the game knows.
+enum : unsigned {
+    VK_RETURN = 13,
+    VK_ESCAPE = 27,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_RCONTROL = 0xA3,
+};
+
+// One message from the window: for a key its virtual-key code is in wparam,
+// for a click the client coordinates are packed into lparam (x low 16 bits,
+// y high 16 bits), for the quit message its exit code is in wparam.
+struct Message {
+    unsigned message;
+    std::uint32_t wparam;
+    std::int32_t lparam;
+};
+
+// The window procedure every dispatched message goes to.
+using WindowProc = std::int32_t (*)(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
+
+// The callback the ticker calls on its own thread every period.
+using TickerProc = void (*)(std::uint32_t id, std::uint32_t msg, std::uint32_t user, std::uint32_t dw1,
+                            std::uint32_t dw2);
+
+// True when there is a display to open a window on.
+bool hasdisplay();
+
+// Opens the fixed-size window with the given title and outer size and a
+// double-buffered RGBA context (24 colour bits, 16 depth bits) current on the
+// calling thread. The icon file is optional: when it cannot be read the window
+// keeps the default icon. Returns the window, or null when none could be made.
+void* openwindow(const char* title, int width, int height, const char* iconfile, WindowProc proc);
+
+// Releases the context and destroys the window.
+void closewindow(void* window);
+
+// Takes one message off the queue without ever waiting; false when empty.
+bool peekmessage(Message* out);
+
+// Sends a message to the window procedure and returns its result.
+std::int32_t dispatchmessage(void* window, const Message& m);
+
+// What the window does with messages the game does not handle itself.
+std::int32_t defaultwindowproc(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
+
+// Queues the quit message with the given exit code.
+void postquitmessage(int code);
+
+// Shows the back buffer.
+void swapbuffers(void* window);
+
+// Puts the calling thread to sleep for about this many milliseconds.
+void sleepms(int ms);
+
+// Shows text in a modal box captioned "error" with an OK button and waits for
+// it to be closed. Works before any window exists.
+void showerror(const char* text);
+
+// Calls proc every periodms milliseconds on a thread of its own until the
+// process ends, keeping to absolute deadlines so the rate does not drift.
+bool startticker(int periodms, TickerProc proc);
+
+// True when the key is down now, or was pressed since the last time this key
+// was asked about, so a tap shorter than a tick still counts.
+bool keyheld(unsigned vk);
+
+// True when the program carries a sound of this name (any case).
+bool hassound(const char* name);
+
+// Starts the named sound carried in the program and returns at once; a new
+// start cuts off the one still playing. Silent without an audio device.
+void playsound(const char* name);
+
+// Opens a MIDI file for playing; false when it cannot be opened.
+bool openmusic(const char* file);
+
+// Plays the opened piece from its start and returns when it has ended;
+// false at once when nothing is open or it cannot be played.
+bool playmusic();
+
+// Runs fn on a new thread that is never joined.
+void startthread(void (*fn)());

@@ -1,0 +1,262 @@
+// The state machine: every transition, the ticker's work in each state, the
+// catch-up batch with its loss and win tests, and the window procedure's
+// key and click tables.
+#include <gtest/gtest.h>
+
+#include "shell/game.h"
+#include "shell/globals.h"
+#include "sim/world.h"
+#include "tests/support/fakeplatform.h"
+
+namespace {
+
+std::int32_t lparamat(int x, int y) { return static_cast<std::int32_t>((static_cast<unsigned>(y) << 16) | x); }
+
+class Game : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        reseteverything();
+        menusel = 0;
+        theta = 0;
+    }
+    void TearDown() override { reseteverything(); }
+
+    static void key(unsigned vk) { EXPECT_EQ(WndProc(nullptr, WM_KEYDOWN, vk, 0), 0); }
+    static void clickat(int x, int y) { EXPECT_EQ(WndProc(nullptr, WM_LBUTTONDOWN, 0, lparamat(x, y)), 0); }
+    static bool quitposted() {
+        return !fake::queue.empty() && fake::queue.back().message == WM_QUIT && fake::queue.back().wparam == 0;
+    }
+};
+
+struct Transition {
+    int from;
+    unsigned message;  // WM_KEYDOWN or WM_LBUTTONDOWN
+    unsigned key;
+    int x, y;
+    int selection;
+    int to;  // -1: the quit message is posted and the state stays
+    bool resets;
+};
+
+class Transitions : public Game, public ::testing::WithParamInterface<Transition> {};
+
+TEST_P(Transitions, FollowTheTable) {
+    const Transition t = GetParam();
+    gamestate = t.from;
+    menusel = t.selection;
+    health = 40;  // a game under way, so a reset shows
+    physicsactual = 7;
+    physicsgoal = 7;
+    if (t.message == WM_KEYDOWN) key(t.key);
+    else clickat(t.x, t.y);
+
+    if (t.to < 0) {
+        EXPECT_TRUE(quitposted());
+        EXPECT_EQ(gamestate, t.from);
+    } else {
+        EXPECT_FALSE(quitposted());
+        EXPECT_EQ(gamestate, t.to);
+    }
+    EXPECT_EQ(health, t.resets ? 100 : 40);
+    EXPECT_EQ(physicsactual, t.resets ? 0 : 7);
+    EXPECT_EQ(menusel, t.selection) << "only Up and Down move the highlight";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Transitions,
+    ::testing::Values(
+        // Menu: Enter acts on the highlight alone, a click on its position alone.
+        Transition{statemenu, WM_KEYDOWN, VK_RETURN, 0, 0, 0, stateplaying, false},
+        Transition{statemenu, WM_KEYDOWN, VK_RETURN, 0, 0, 1, stateinstructions, false},
+        Transition{statemenu, WM_KEYDOWN, VK_RETURN, 0, 0, 2, -1, false},
+        Transition{statemenu, WM_LBUTTONDOWN, 0, 400, 260, 2, stateplaying, false},
+        Transition{statemenu, WM_LBUTTONDOWN, 0, 400, 330, 0, stateinstructions, false},
+        Transition{statemenu, WM_LBUTTONDOWN, 0, 400, 400, 1, -1, false},
+        // Pause and resume.
+        Transition{stateplaying, WM_KEYDOWN, 'P', 0, 0, 0, statepaused, false},
+        Transition{statepaused, WM_KEYDOWN, 'P', 0, 0, 0, stateplaying, false},
+        // Instructions: Enter or any click returns to the menu.
+        Transition{stateinstructions, WM_KEYDOWN, VK_RETURN, 0, 0, 1, statemenu, false},
+        Transition{stateinstructions, WM_LBUTTONDOWN, 0, 5, 590, 1, statemenu, false},
+        // End screens: Enter or a click reset the world and return to the menu.
+        Transition{statelost, WM_KEYDOWN, VK_RETURN, 0, 0, 0, statemenu, true},
+        Transition{statelost, WM_LBUTTONDOWN, 0, 700, 10, 0, statemenu, true},
+        Transition{statewon, WM_KEYDOWN, VK_RETURN, 0, 0, 0, statemenu, true},
+        Transition{statewon, WM_LBUTTONDOWN, 0, 700, 10, 0, statemenu, true},
+        // Escape returns to the menu from anywhere and resets nothing.
+        Transition{statemenu, WM_KEYDOWN, VK_ESCAPE, 0, 0, 1, statemenu, false},
+        Transition{stateplaying, WM_KEYDOWN, VK_ESCAPE, 0, 0, 0, statemenu, false},
+        Transition{statepaused, WM_KEYDOWN, VK_ESCAPE, 0, 0, 0, statemenu, false},
+        Transition{stateinstructions, WM_KEYDOWN, VK_ESCAPE, 0, 0, 0, statemenu, false},
+        Transition{statelost, WM_KEYDOWN, VK_ESCAPE, 0, 0, 0, statemenu, false},
+        Transition{statewon, WM_KEYDOWN, VK_ESCAPE, 0, 0, 0, statemenu, false},
+        // Keys and clicks that do nothing in a state.
+        Transition{stateplaying, WM_KEYDOWN, VK_RETURN, 0, 0, 0, stateplaying, false},
+        Transition{statepaused, WM_KEYDOWN, VK_RETURN, 0, 0, 0, statepaused, false},
+        Transition{stateplaying, WM_LBUTTONDOWN, 0, 400, 260, 0, stateplaying, false},
+        Transition{statepaused, WM_LBUTTONDOWN, 0, 400, 260, 0, statepaused, false},
+        Transition{statemenu, WM_KEYDOWN, 'P', 0, 0, 0, statemenu, false},
+        Transition{stateinstructions, WM_KEYDOWN, 'P', 0, 0, 0, stateinstructions, false},
+        Transition{statelost, WM_KEYDOWN, 'P', 0, 0, 0, statelost, false},
+        Transition{stateplaying, WM_KEYDOWN, VK_UP, 0, 0, 1, stateplaying, false},
+        Transition{statepaused, WM_KEYDOWN, VK_DOWN, 0, 0, 1, statepaused, false}));
+
+TEST_F(Game, CloseRequestQuitsFromEveryState) {
+    for (int state = statemenu; state <= statewon; ++state) {
+        fake::reset();
+        gamestate = state;
+        EXPECT_EQ(WndProc(nullptr, WM_CLOSE, 0, 0), 0);
+        EXPECT_TRUE(quitposted()) << "state " << state;
+    }
+}
+
+TEST_F(Game, CreateAndDestroyDoNothingOtherMessagesGoToTheDefault) {
+    EXPECT_EQ(WndProc(nullptr, WM_CREATE, 0, 0), 0);
+    EXPECT_EQ(WndProc(nullptr, WM_DESTROY, 0, 0), 0);
+    EXPECT_TRUE(fake::queue.empty()) << "destroying the window does not quit by itself";
+    // The headless platform's default procedure answers -1.
+    EXPECT_EQ(WndProc(nullptr, 0x0200 /* mouse move */, 0, 0), -1);
+}
+
+TEST_F(Game, UnhandledKeysAreAnsweredWithoutTheDefault) {
+    for (unsigned vk : {0u, unsigned('A'), unsigned(' '), unsigned(VK_LEFT), unsigned(VK_RIGHT), unsigned(VK_RCONTROL), 0xFFu}) {
+        for (int state = statemenu; state <= statewon; ++state) {
+            gamestate = state;
+            menusel = 1;
+            key(vk);
+            EXPECT_EQ(gamestate, state);
+            EXPECT_EQ(menusel, 1);
+        }
+    }
+    EXPECT_TRUE(fake::queue.empty());
+}
+
+TEST_F(Game, MenuHighlightWrapsBothWays) {
+    gamestate = statemenu;
+    const int up[] = {2, 1, 0, 2};
+    for (int expected : up) {
+        key(VK_UP);
+        EXPECT_EQ(menusel, expected);
+    }
+    const int down[] = {0, 1, 2, 0};
+    for (int expected : down) {
+        key(VK_DOWN);
+        EXPECT_EQ(menusel, expected);
+    }
+}
+
+TEST_F(Game, HeldPauseTogglesOnEveryRepeat) {
+    gamestate = stateplaying;
+    const int expected[] = {statepaused, stateplaying, statepaused, stateplaying, statepaused};
+    for (int state : expected) {
+        key('P');
+        EXPECT_EQ(gamestate, state);
+    }
+}
+
+struct Click {
+    int x, y;
+    int to;  // -1: quit
+};
+
+class ClickBands : public Game, public ::testing::WithParamInterface<Click> {};
+
+TEST_P(ClickBands, InclusiveEdgesAndGaps) {
+    const Click c = GetParam();
+    gamestate = statemenu;
+    clickat(c.x, c.y);
+    if (c.to < 0) {
+        EXPECT_TRUE(quitposted()) << c.x << "," << c.y;
+    } else {
+        EXPECT_FALSE(quitposted()) << c.x << "," << c.y;
+        EXPECT_EQ(gamestate, c.to) << c.x << "," << c.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, ClickBands,
+    ::testing::Values(
+        // Play: x 159 to 604, y 238 to 296.
+        Click{159, 238, stateplaying}, Click{604, 296, stateplaying}, Click{158, 260, statemenu},
+        Click{605, 260, statemenu}, Click{400, 237, statemenu},
+        // The gap between Play and Instructions: y 297 to 300.
+        Click{400, 297, statemenu}, Click{400, 300, statemenu},
+        // Instructions: y 301 to 364.
+        Click{400, 301, stateinstructions}, Click{159, 364, stateinstructions},
+        // The one-pixel gap at 365, then Exit from 366 to 433.
+        Click{400, 365, statemenu}, Click{400, 366, -1}, Click{604, 433, -1}, Click{400, 434, statemenu},
+        Click{0, 0, statemenu}, Click{799, 599, statemenu}));
+
+TEST_F(Game, TickerCountsOnlyWhilePlayingAndTurnsTheCursorOnlyInTheMenu) {
+    for (int state = statemenu; state <= statewon; ++state) {
+        gamestate = state;
+        physicsgoal = 0;
+        const float phase = menuselrotatetime;
+        for (int i = 0; i < 3; ++i) cbFunct(1, 0, 0, 0, 0);
+        EXPECT_EQ(physicsgoal, state == stateplaying ? 3 : 0) << "state " << state;
+        if (state == statemenu) {
+            float expected = phase;
+            for (int i = 0; i < 3; ++i) expected = static_cast<float>(expected + 0.03);
+            EXPECT_EQ(menuselrotatetime, expected);
+        } else {
+            EXPECT_EQ(menuselrotatetime, phase) << "state " << state;
+        }
+    }
+    physicsgoal = 0;
+}
+
+TEST_F(Game, BatchRunsEveryDueTickBeforeJudging) {
+    gamestate = stateplaying;
+    physicsgoal = 500;  // frames held up while the ticker kept counting
+    const float before = theta;
+    runticks();
+    EXPECT_EQ(physicsactual, 500);
+    EXPECT_EQ(theta, before + 500);
+    EXPECT_EQ(gamestate, stateplaying);
+}
+
+TEST_F(Game, LossIsNoticedAfterTheBatch) {
+    gamestate = stateplaying;
+    health = 0;
+    physicsgoal = 5;
+    runticks();
+    EXPECT_EQ(physicsactual, 5) << "health 0 does not stop the batch";
+    EXPECT_EQ(gamestate, statelost);
+}
+
+TEST_F(Game, WinComesAfterTick43250AndBeatsTheLoss) {
+    gamestate = stateplaying;
+    physicsactual = 43249;
+    physicsgoal = 43250;
+    runticks();
+    EXPECT_EQ(gamestate, stateplaying) << "43250 ticks performed is not yet a win";
+    physicsgoal = 43251;
+    health = 0;
+    runticks();
+    EXPECT_EQ(physicsactual, 43251);
+    EXPECT_EQ(gamestate, statewon) << "a frame that meets both the loss and the win ends won";
+}
+
+TEST_F(Game, PlayAfterEscapeFromAnEndScreenReturnsToIt) {
+    gamestate = statelost;
+    health = 0;
+    key(VK_ESCAPE);
+    EXPECT_EQ(gamestate, statemenu);
+    key(VK_RETURN);
+    EXPECT_EQ(gamestate, stateplaying);
+    runticks();
+    EXPECT_EQ(gamestate, statelost);
+}
+
+TEST_F(Game, MainLoopHandlesEveryWaitingMessageBeforeTheNextFrame) {
+    void* window = openwindow("Orbivane", 800, 600, nullptr, WndProc);
+    gamestate = statemenu;
+    fake::queue = {{WM_KEYDOWN, VK_DOWN, 0}, {WM_KEYDOWN, VK_DOWN, 0}, {WM_CLOSE, 0, 0}};
+    EXPECT_EQ(mainloop(window), 0);
+    EXPECT_EQ(menusel, 2);
+    EXPECT_EQ(fake::swaps, 0) << "no frame while messages wait";
+    closewindow(window);
+}
+
+}  // namespace

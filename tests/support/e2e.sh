@@ -1,0 +1,78 @@
+# Helpers for the end-to-end tests, sourced by each test script. They drive
+# the real program in the Xvfb display the test runs in; every wait polls with
+# a bound instead of sleeping a fixed time.
+set -u
+: "${ORBIVANE:?path of the game}" "${ORBIVANE_ASSETS:?assets folder}" "${XPROBE:?path of xprobe}"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+GAMEPID=""
+GAMELOG=$(mktemp)
+GAMEDIR=$ORBIVANE_ASSETS
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$GAMELOG" ] && { echo "--- game output:" >&2; cat "$GAMELOG" >&2; }
+  exit 1
+}
+
+# start_game [dir]: starts the game in dir (the assets folder by default).
+start_game() {
+  GAMEDIR=${1:-$ORBIVANE_ASSETS}
+  (cd "$GAMEDIR" && exec "$ORBIVANE") >"$GAMELOG" 2>&1 &
+  GAMEPID=$!
+}
+
+stop_game() {
+  if [ -n "$GAMEPID" ] && kill -0 "$GAMEPID" 2>/dev/null; then
+    kill "$GAMEPID" 2>/dev/null
+    wait "$GAMEPID" 2>/dev/null
+  fi
+  rm -f "$GAMELOG"
+}
+trap stop_game EXIT
+
+# wait_until SECONDS command...: polls every 50 ms until the command succeeds.
+wait_until() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.05
+  done
+}
+
+# find_window NAME: the id of a mapped window with exactly this title.
+find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1; }
+
+# wait_window NAME [SECONDS]: waits for the window and prints its id.
+wait_window() {
+  local name=$1 limit=${2:-20} end=$((SECONDS + ${2:-20})) id=""
+  while [ -z "$id" ]; do
+    id=$(find_window "$name")
+    [ -n "$id" ] && break
+    [ $SECONDS -ge $end ] && return 1
+    kill -0 "$GAMEPID" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  echo "$id"
+}
+
+# game_exited: true once the game process has ended; its status is then in GAMESTATUS.
+game_exited() {
+  if kill -0 "$GAMEPID" 2>/dev/null; then return 1; fi
+  wait "$GAMEPID"
+  GAMESTATUS=$?
+  return 0
+}
+
+# key WIN KEY...: sends key presses to the game window.
+key() { local w=$1; shift; xdotool windowfocus --sync "$w" 2>/dev/null; xdotool key --delay 30 "$@"; }
+
+# click WIN X Y: a left click at client coordinates.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# region WIN X Y W H: mean and max of red, green and blue in a rectangle.
+region() { "$XPROBE" region "$@"; }
+
+# count WIN X Y W H R G B TOL: pixels near a colour in a rectangle.
+count() { "$XPROBE" count "$@"; }

@@ -1,0 +1,76 @@
+// Headless platform for the unit tests: nothing is shown, nothing waits for a
+// person, and what the game asks of the machine is recorded for the tests.
+#include "tests/support/fakeplatform.h"
+
+#include <chrono>
+#include <thread>
+
+namespace fake {
+std::set<unsigned> heldkeys;
+std::vector<std::string> errors;
+std::vector<std::string> sounds;
+std::vector<Message> queue;
+std::vector<unsigned> keyqueries;
+int swaps = 0;
+bool soundpresent = true;
+
+void reset() {
+    heldkeys.clear();
+    errors.clear();
+    sounds.clear();
+    queue.clear();
+    keyqueries.clear();
+    swaps = 0;
+    soundpresent = true;
+}
+}  // namespace fake
+
+namespace {
+int windowtoken;
+WindowProc windowproc = nullptr;
+}  // namespace
+
+bool hasdisplay() { return true; }
+
+void* openwindow(const char*, int, int, const char*, WindowProc proc) {
+    windowproc = proc;
+    return &windowtoken;
+}
+
+void closewindow(void*) { windowproc = nullptr; }
+
+bool peekmessage(Message* out) {
+    if (fake::queue.empty()) return false;
+    *out = fake::queue.front();
+    fake::queue.erase(fake::queue.begin());
+    return true;
+}
+
+std::int32_t dispatchmessage(void* window, const Message& m) {
+    return windowproc ? windowproc(window, m.message, m.wparam, m.lparam) : 0;
+}
+
+std::int32_t defaultwindowproc(void*, unsigned, std::uint32_t, std::int32_t) { return -1; }
+
+void postquitmessage(int code) { fake::queue.push_back({WM_QUIT, static_cast<std::uint32_t>(code), 0}); }
+
+void swapbuffers(void*) { ++fake::swaps; }
+
+void sleepms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void showerror(const char* text) { fake::errors.emplace_back(text); }
+
+bool keyheld(unsigned vk) {
+    fake::keyqueries.push_back(vk);
+    return fake::heldkeys.count(vk) != 0;
+}
+
+bool hassound(const char*) { return fake::soundpresent; }
+
+void playsound(const char* name) { fake::sounds.emplace_back(name); }
+
+bool openmusic(const char*) { return false; }
+
+bool playmusic() { return false; }
+
+void startthread(void (*fn)()) { std::thread(fn).detach(); }

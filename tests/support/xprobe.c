@@ -1,0 +1,94 @@
+/* A small X client for the end-to-end tests:
+ *   xprobe close WIN              ask the window to close, as a window manager would
+ *   xprobe size WIN               print the window's width and height
+ *   xprobe region WIN X Y W H     print mean and max of red, green and blue in a rectangle
+ *   xprobe count WIN X Y W H R G B TOL
+ *                                 print how many pixels lie within TOL of colour (R, G, B)
+ * WIN is a window id in decimal or hex. Exits 1 on a bad window or arguments. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int failed;
+static int onerror(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    failed = 1;
+    return 0;
+}
+
+static XImage* grab(Display* d, Window w, int x, int y, int width, int height) {
+    XImage* img = XGetImage(d, w, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    XSync(d, False);
+    return failed ? NULL : img;
+}
+
+static void channels(XImage* img, int x, int y, int* r, int* g, int* b) {
+    unsigned long p = XGetPixel(img, x, y);
+    *r = (int)((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
+    *g = (int)((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
+    *b = (int)((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+}
+
+int main(int argc, char** argv) {
+    if (argc < 3) return 1;
+    Display* d = XOpenDisplay(NULL);
+    if (!d) return 1;
+    XSetErrorHandler(onerror);
+    Window w = (Window)strtoul(argv[2], NULL, 0);
+
+    if (strcmp(argv[1], "close") == 0) {
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, w, False, NoEventMask, &e);
+        XSync(d, False);
+    } else if (strcmp(argv[1], "size") == 0) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a) || failed) return 1;
+        printf("%d %d\n", a.width, a.height);
+    } else if (strcmp(argv[1], "region") == 0 && argc == 7) {
+        int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
+        XImage* img = grab(d, w, x, y, width, height);
+        if (!img) return 1;
+        double sum[3] = {0, 0, 0};
+        int max[3] = {0, 0, 0};
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                int c[3];
+                channels(img, i, j, &c[0], &c[1], &c[2]);
+                for (int k = 0; k < 3; ++k) {
+                    sum[k] += c[k];
+                    if (c[k] > max[k]) max[k] = c[k];
+                }
+            }
+        double n = (double)width * height;
+        printf("%.0f %.0f %.0f %d %d %d\n", sum[0] / n, sum[1] / n, sum[2] / n, max[0], max[1], max[2]);
+        XDestroyImage(img);
+    } else if (strcmp(argv[1], "count") == 0 && argc == 11) {
+        int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
+        int want[3] = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9])}, tol = atoi(argv[10]);
+        XImage* img = grab(d, w, x, y, width, height);
+        if (!img) return 1;
+        long hits = 0;
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                int c[3];
+                channels(img, i, j, &c[0], &c[1], &c[2]);
+                if (abs(c[0] - want[0]) <= tol && abs(c[1] - want[1]) <= tol && abs(c[2] - want[2]) <= tol) ++hits;
+            }
+        printf("%ld\n", hits);
+        XDestroyImage(img);
+    } else {
+        return 1;
+    }
+    XCloseDisplay(d);
+    return failed;
+}
