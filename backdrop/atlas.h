@@ -1,0 +1,53 @@
+// A texture atlas: one square RGB image cut into a grid of cells, each cell
+// holding two triangles at fixed places. It tells where a triangle's corners
+// lie, as texels and as texture coordinates, and colours the texel under a
+// point given by barycentric weights.
+#pragma once
+
+#include <cstdint>
+
+#include "geom/triangle.h"
+
+class TextureManager {
+public:
+    int width = 0;                    // image width in texels
+    int height = 0;                   // image height in texels
+    int count = 0;                    // triangles held, numbered from 0
+    std::uint8_t* pixels = nullptr;   // width * height RGB texels, row 0 first; null once released
+    int cellwidth = 0;                // width / cols
+    int cellheight = 0;               // height / rows
+    int cols = 0;                     // cell columns: ceil(sqrt(count / 2))
+    int rows = 0;                     // cell rows, always cols
+
+    TextureManager() = default;
+    // A cleared (black) image for count triangles.
+    TextureManager(int width, int height, int count);
+    ~TextureManager();
+    TextureManager(const TextureManager&) = delete;
+    TextureManager& operator=(const TextureManager&) = delete;
+
+    // Takes over another atlas's geometry, without its pixels.
+    void copygeometry(const TextureManager& other);
+    // Frees the image; the geometry stays and still answers every get call.
+    void releasepixels();
+
+    // Texel coordinates of corner 0, 1 or 2 of triangle i's place.
+    int getx0(int i) const;
+    int getx1(int i) const;
+    int getx2(int i) const;
+    int gety0(int i) const;
+    int gety1(int i) const;
+    int gety2(int i) const;
+    // Texture coordinates of those corners' texel centres.
+    float getu0(int i) const;
+    float getu1(int i) const;
+    float getu2(int i) const;
+    float getv0(int i) const;
+    float getv1(int i) const;
+    float getv2(int i) const;
+
+    // Sets texel (x, y); positions outside the image are dropped.
+    void setcolor(int x, int y, Color c);
+    // Sets the texel under the point with weights a, b, c in triangle i's place.
+    void setcolor(int i, float a, float b, float c, Color col);
+};
