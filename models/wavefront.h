@@ -36,7 +36,9 @@ public:
     void draw() const;
 
     // The two halves of loading, on files already open; tests feed them
-    // memory streams. readmaterials returns false when loading must stop.
+    // memory streams. readmaterials shows the error box for a file without
+    // materials and returns false, when loading must stop. readgeometry drops
+    // faces that name no position, normal or material the model holds.
     bool readmaterials(std::FILE* mtl);
     void readgeometry(std::FILE* obj, float scale);
 
