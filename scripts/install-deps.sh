@@ -9,11 +9,11 @@ mode=${1:-play}
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
       libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
-      libfreetype-dev fonts-dejavu-core
+      libfreetype-dev fonts-dejavu-core xfonts-base
       timgm6mb-soundfont)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-         xvfb xauth x11-utils xdotool imagemagick)
+         xvfb xauth x11-utils xdotool imagemagick gdb)
 fi
 
 missing=()

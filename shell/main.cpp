@@ -1,14 +1,24 @@
-// The program's entry: checks for a display, then runs the game.
+// The program's entry: checks for a display, then runs the game. With
+// ORBIVANE_STARTUP_TIMES set it also marks when the program was loaded and
+// when the models, read before main, were done.
 #include <cstdio>
 
 #include "shell/platform.h"
 #include "shell/startup.h"
 
+namespace {
+// Runs before every ordinary static object (the models among them), so it
+// marks the end of loading the program and its libraries.
+__attribute__((constructor(101))) void markloaded() { startupmark("loaded"); }
+}  // namespace
+
 int main() {
+    startupmark("models");
     if (!hasdisplay()) {
         std::fputs("orbivane: no display to open a window on; run it from a desktop session (is DISPLAY set?)\n",
                    stderr);
         return 1;
     }
+    startupmark("display");
     return orbivanemain();
 }

@@ -1,14 +1,22 @@
 // The platform services on SDL2: window and GL context, messages translated
 // into the game's own records, key state with a latch for short taps, the
-// error box, sleeping and threads. The only file of the game that sees SDL.
+// error box, sleeping, threads, and the sound and music through SDL_mixer.
+// The only file of the game that sees SDL.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "shell/platform.h"
+#include "shell/resources.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -32,9 +40,30 @@ Polledkey polledkeys[] = {
     {VK_RCONTROL, SDL_SCANCODE_RCTRL, false},
 };
 
+// Finding no display, SDL falls back to drawing off screen, where nobody
+// could see or play the game; that counts as no display unless asked for.
+bool unseendriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool unseen =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return unseen && (asked == nullptr || std::strstr(asked, driver) == nullptr);
+}
+
 bool videoready() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // An X server with no other client resets itself when the last one
+    // leaves, such as an error box shown before the window: a connection
+    // made during the reset fails and SDL falls back to off screen. A short
+    // wait and another try find the display; without one, the three tries
+    // cost a tenth of a second before the game says so.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) SDL_Delay(50);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
+        if (!unseendriver()) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    return false;
 }
 
 // The virtual-key code of an SDL key; 0xFF for keys the game has no code for.
@@ -78,6 +107,62 @@ void translate(const SDL_Event& e) {
         break;
     }
 }
+
+// The General MIDI soundfonts the music may be played with, the first one
+// present taken. The small one comes first: opening the music loads the
+// whole soundfont, and the game waits for that before its first frame.
+const char* const soundfonts[] = {
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+};
+
+// Opens the audio device once for the whole run, whichever thread asks
+// first: the main thread looks for the sound while the music thread opens
+// the music. False for good when there is no device; everything audible
+// then quietly does nothing.
+bool audioready() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        // A soundfont named by the user in SDL_SOUNDFONTS is left to SDL_mixer.
+        if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
+            for (const char* path : soundfonts) {
+                if (SDL_RWops* probe = SDL_RWFromFile(path, "rb")) {
+                    SDL_RWclose(probe);
+                    Mix_SetSoundFonts(path);
+                    break;
+                }
+            }
+        }
+        // 44.1 kHz 16-bit stereo exactly, converted by SDL where the device
+        // differs; 1024 frames a buffer keeps an explosion within 25 ms of its hit.
+        if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        // The sound has one channel of its own, so a new start cuts off the one still playing.
+        Mix_AllocateChannels(1);
+        ready = true;
+    });
+    return ready;
+}
+
+// Each carried sound, decoded on its first play and kept for the whole run.
+// Sounds and music are never freed: the mixer keeps playing until the
+// process ends, and freeing them at exit could pull them from under it.
+std::map<const Resource*, Mix_Chunk*> chunks;  // main thread only
+
+// The carried sound decoded for the device, made once and kept.
+Mix_Chunk* decoded(const Resource* r) {
+    Mix_Chunk*& chunk = chunks[r];
+    if (chunk == nullptr) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
+    return chunk;
+}
+
+// The piece the music thread opened; that thread alone touches it.
+Mix_Music* music = nullptr;
 
 }  // namespace
 
@@ -144,6 +229,11 @@ void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint
 
 void swapbuffers(void* window) {
     if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
+    static bool first = true;
+    if (first) {
+        first = false;
+        startupmark("first frame");
+    }
 }
 
 void sleepms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
@@ -168,9 +258,34 @@ bool keyheld(unsigned vk) {
     return false;
 }
 
-bool hassound(const char*) { return true; }
-void playsound(const char*) {}
-bool openmusic(const char*) { return false; }
-bool playmusic() { return false; }
+bool hassound(const char* name) {
+    const Resource* r = findresource(name, "WAVE");
+    // Opening the device and decoding the sound here, at the very start,
+    // keeps the first explosion from waiting for them in the middle of a game.
+    if (r != nullptr && audioready()) decoded(r);
+    return r != nullptr;
+}
+
+void playsound(const char* name) {
+    const Resource* r = findresource(name, "WAVE");
+    if (r == nullptr || !audioready()) return;
+    if (Mix_Chunk* chunk = decoded(r)) Mix_PlayChannel(0, chunk, 0);
+}
+
+bool openmusic(const char* file) {
+    if (!audioready()) return false;
+    if (music != nullptr) Mix_FreeMusic(music);
+    music = Mix_LoadMUS(file);
+    return music != nullptr;
+}
+
+bool playmusic() {
+    if (music == nullptr) return false;
+    // Once through (SDL_mixer plays a count of 1 once), then back to the
+    // caller, which starts it again.
+    if (Mix_PlayMusic(music, 1) != 0) return false;
+    while (Mix_PlayingMusic()) SDL_Delay(10);
+    return true;
+}
 
 void startthread(void (*fn)()) { std::thread(fn).detach(); }

@@ -1,17 +1,18 @@
-// Start-up in its fixed order (window and context, timer, light, music) and
-// the teardown after the main loop has ended.
+// Start-up in its fixed order (sound check, window and context, font, timer,
+// light, music) and the teardown after the main loop has ended.
 #include "shell/startup.h"
 
 #include <GL/gl.h>
 
+#include "models/newfont.h"
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/platform.h"
 
 namespace {
 
-// Paces the music thread's retries when the piece cannot be played, so a
-// missing file or device does not spin a core.
+// Paces the music thread's attempts when the piece cannot be played (no
+// file, no device): once a second, so a silent game does not spin a core.
 constexpr int musicretryms = 1000;
 
 void setuplighting() {
@@ -32,6 +33,8 @@ void setuplighting() {
 }  // namespace
 
 void MusicThread() {
+    // Whether the open worked or not, the game may go on: without the piece
+    // or a device it runs silently.
     openmusic("music.mid");
     musicrolling = true;
     for (;;) {
@@ -40,18 +43,40 @@ void MusicThread() {
 }
 
 int orbivanemain() {
+    // Without its sound the program will not start; no window is made yet.
+    if (!hassound("explosion")) {
+        showerror("could not load sound resource");
+        return 0;
+    }
+    startupmark("sound");
+
     void* window = openwindow("Orbivane", window_width, window_height, "ufoicon.ico", WndProc);
     if (window == nullptr) {
         showerror("could not open the game window");
         return 1;
     }
+    startupmark("window");
+
+    // The font reads its files now; a missing one is reported and the game
+    // goes on with whatever glyphs were read.
+    nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
+    startupmark("font");
+
+    // The sky box is built here, after the font: it needs the context too.
+
     startticker(14, cbFunct);
     setuplighting();
+    startupmark("ticker and light");
+
     startthread(MusicThread);
+    // The first frame waits until the music thread has opened the piece,
+    // however long loading the soundfont takes.
     while (!musicrolling) sleepms(1);
+    startupmark("music");
 
     const int code = mainloop(window);
 
+    // The font, the timer and the music thread live until the process ends.
     closewindow(window);
     return code;
 }

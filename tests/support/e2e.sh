@@ -76,3 +76,40 @@ region() { "$XPROBE" region "$@"; }
 
 # count WIN X Y W H R G B TOL: pixels near a colour in a rectangle.
 count() { "$XPROBE" count "$@"; }
+
+# Where things stand in the 800 by 600 window (client pixels).
+TITLE="150 90 500 110"          # the green "Orbivane" on the menu
+PLAYTEXT="320 265 110 50"        # the white menu entries
+INSTRTEXT="320 330 270 50"
+EXITTEXT="320 395 100 50"
+CURSOR0="195 270 100 55"         # the saucer cursor beside each entry
+CURSOR1="195 338 100 55"
+CURSOR2="195 403 100 55"
+HEADING="240 105 320 70"         # the green "Instructions" heading
+HEALTH="15 25 230 40"            # the health text, top left
+PLANEBAND="0 455 800 110"        # the strip the plane flies in
+BIGTEXT="60 170 680 120"         # "Game over" / "You win!" / "Paused"
+
+GREEN="25 255 25 12"
+WHITE="255 255 255 12"
+
+# pixels WIN REGION COLOUR: pixels of a colour in a region.
+pixels() { local w=$1; shift; "$XPROBE" count "$w" $1 $2 $3 $4 $5 $6 $7 $8; }
+
+# shows WIN REGION COLOUR [MIN]: true when at least MIN (200) such pixels are there.
+shows() { [ "$(pixels "$1" $2 $3 $4 $5 $6 $7 $8 $9)" -ge "${10:-200}" ]; }
+
+# lacks WIN REGION COLOUR: true when fewer than 20 such pixels are there.
+lacks() { [ "$(pixels "$1" $2 $3 $4 $5 $6 $7 $8 $9)" -lt 20 ]; }
+
+# foreground WIN REGION: pixels that are neither black nor sky.
+foreground() { "$XPROBE" centroid "$1" $2 $3 $4 $5 | cut -d' ' -f3; }
+
+# planex WIN: the x of the plane's centre.
+planex() { "$XPROBE" centroid "$1" $PLANEBAND | cut -d' ' -f1; }
+
+# snapshot WIN: a digest of the whole picture.
+snapshot() { import -window "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# poke NAME VALUE: sets a variable inside the running game, as a debugger does.
+poke() { gdb -p "$GAMEPID" -batch -ex "set var $1 = $2" -ex detach >/dev/null 2>&1; }

@@ -13,6 +13,12 @@ std::vector<Message> queue;
 std::vector<unsigned> keyqueries;
 int swaps = 0;
 bool soundpresent = true;
+int windowsopened = 0;
+int windowsclosed = 0;
+std::vector<std::string> calls;
+std::mutex callslock;
+int musicopenms = 0;
+int quitafterswaps = 0;
 
 void reset() {
     heldkeys.clear();
@@ -22,22 +28,41 @@ void reset() {
     keyqueries.clear();
     swaps = 0;
     soundpresent = true;
+    windowsopened = 0;
+    windowsclosed = 0;
+    {
+        std::lock_guard<std::mutex> hold(callslock);
+        calls.clear();
+    }
+    musicopenms = 0;
+    quitafterswaps = 0;
 }
 }  // namespace fake
 
 namespace {
 int windowtoken;
 WindowProc windowproc = nullptr;
+
+void logcall(const char* what) {
+    std::lock_guard<std::mutex> hold(fake::callslock);
+    fake::calls.emplace_back(what);
+}
 }  // namespace
 
 bool hasdisplay() { return true; }
 
 void* openwindow(const char*, int, int, const char*, WindowProc proc) {
+    ++fake::windowsopened;
+    logcall("openwindow");
     windowproc = proc;
     return &windowtoken;
 }
 
-void closewindow(void*) { windowproc = nullptr; }
+void closewindow(void*) {
+    ++fake::windowsclosed;
+    logcall("closewindow");
+    windowproc = nullptr;
+}
 
 bool peekmessage(Message* out) {
     if (fake::queue.empty()) return false;
@@ -54,7 +79,11 @@ std::int32_t defaultwindowproc(void*, unsigned, std::uint32_t, std::int32_t) { r
 
 void postquitmessage(int code) { fake::queue.push_back({WM_QUIT, static_cast<std::uint32_t>(code), 0}); }
 
-void swapbuffers(void*) { ++fake::swaps; }
+void swapbuffers(void*) {
+    ++fake::swaps;
+    logcall("swap");
+    if (fake::quitafterswaps > 0 && fake::swaps == fake::quitafterswaps) postquitmessage(0);
+}
 
 void sleepms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -69,7 +98,11 @@ bool hassound(const char*) { return fake::soundpresent; }
 
 void playsound(const char* name) { fake::sounds.emplace_back(name); }
 
-bool openmusic(const char*) { return false; }
+bool openmusic(const char*) {
+    if (fake::musicopenms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fake::musicopenms));
+    logcall("openmusic");
+    return false;
+}
 
 bool playmusic() { return false; }
 

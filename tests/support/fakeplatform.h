@@ -2,6 +2,7 @@
 // keys held as a test script says, sounds and error boxes recorded.
 #pragma once
 
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ extern std::vector<Message> queue;         // messages peekmessage() will hand o
 extern std::vector<unsigned> keyqueries;   // every key keyheld() was asked about, in order
 extern int swaps;                          // buffer swaps so far
 extern bool soundpresent;                  // what hassound() answers
+extern int windowsopened;                  // windows opened so far
+extern int windowsclosed;                  // windows closed so far
+extern std::vector<std::string> calls;     // "openwindow", "closewindow", "openmusic", "swap", in the order made
+extern std::mutex callslock;               // guards calls: the music thread adds to it too
+extern int musicopenms;                    // how long openmusic() takes, as loading a soundfont would
+extern int quitafterswaps;                 // when above 0, the quit message is posted at this many swaps
 
 // Clears every record and script above.
 void reset();

@@ -4,6 +4,9 @@
  *   xprobe region WIN X Y W H     print mean and max of red, green and blue in a rectangle
  *   xprobe count WIN X Y W H R G B TOL
  *                                 print how many pixels lie within TOL of colour (R, G, B)
+ *   xprobe centroid WIN X Y W H   print the mean x, mean y and count of the pixels in a
+ *                                 rectangle that are neither black nor sky (blue at full,
+ *                                 red equal to green): the things flying in front of the sky
  * WIN is a window id in decimal or hex. Exits 1 on a bad window or arguments. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -85,6 +88,26 @@ int main(int argc, char** argv) {
                 if (abs(c[0] - want[0]) <= tol && abs(c[1] - want[1]) <= tol && abs(c[2] - want[2]) <= tol) ++hits;
             }
         printf("%ld\n", hits);
+        XDestroyImage(img);
+    } else if (strcmp(argv[1], "centroid") == 0 && argc == 7) {
+        int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
+        XImage* img = grab(d, w, x, y, width, height);
+        if (!img) return 1;
+        double sx = 0, sy = 0;
+        long n = 0;
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i) {
+                int r, g, b;
+                channels(img, i, j, &r, &g, &b);
+                const int black = r < 16 && g < 16 && b < 16;
+                const int sky = b >= 250 && abs(r - g) <= 2;
+                if (black || sky) continue;
+                sx += x + i;
+                sy += y + j;
+                ++n;
+            }
+        if (n > 0) printf("%.0f %.0f %ld\n", sx / n, sy / n, n);
+        else printf("-1 -1 0\n");
         XDestroyImage(img);
     } else {
         return 1;

@@ -1,0 +1,232 @@
+// Reading the glyph font from its OBJ/MTL pair, and drawing and measuring
+// text with it. The files are read with the same line and field rules as the
+// game's models; the band a face lies in names its glyph.
+#include "models/newfont.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "shell/platform.h"
+
+namespace {
+
+// One read takes at most 2047 characters; a longer line goes on as a line of its own.
+constexpr int linelength = 2048;
+
+constexpr float nomin = 9999999.0f;
+constexpr float nomax = -9999999.0f;
+
+bool startswith(const char* line, const char* keyword) {
+    return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
+}
+
+// Copies a name of at most 79 characters, so the 80-byte field always ends in a zero byte.
+void readname(const char* from, char (&name)[80]) {
+    char read[80];
+    if (std::sscanf(from, "%79s", read) == 1) std::memcpy(name, read, sizeof read);
+}
+
+// The character map: letters, digits and six signs have glyphs of their own;
+// every other code falls back to glyph 0, the A.
+void fillcharmap(unsigned char (&charmap)[256]) {
+    std::memset(charmap, 0, sizeof charmap);
+    for (int i = 0; i < 26; ++i) {
+        charmap['A' + i] = static_cast<unsigned char>(i);
+        charmap['a' + i] = static_cast<unsigned char>(26 + i);
+    }
+    for (int i = 0; i < 10; ++i) charmap['0' + i] = static_cast<unsigned char>(52 + i);
+    charmap[';'] = 62;
+    charmap['!'] = 63;
+    charmap['.'] = 64;
+    charmap[':'] = 65;
+    charmap['$'] = 66;
+    charmap['%'] = 67;
+}
+
+// Moves y into the band around 0: y minus its integer part, then plus a half,
+// each step in single precision. A glyph drawn between -g and -(g + 1) ends
+// between -0.5 and 0.5.
+float bandy(float y) {
+    const float fraction = y - std::trunc(y);
+    return fraction + 0.5f;
+}
+
+}  // namespace
+
+Newfont::Newfont(const char* objfile, const char* mtlfile, float scale) { loadfile(objfile, mtlfile, scale); }
+
+void Newfont::resetextents() {
+    for (int g = 0; g < glyphcount; ++g) {
+        leftx[g] = nomin;
+        rightx[g] = nomax;
+    }
+}
+
+void Newfont::loadfile(const char* objfile, const char* mtlfile, float scale) {
+    resetextents();
+    // The map is built whatever happens below, so that text drawn after a
+    // failed load looks up glyphs that exist (they are merely empty).
+    buildcharmap();
+
+    std::FILE* mtl = std::fopen(mtlfile, "r");
+    if (mtl == nullptr) {
+        showerror("could not open material file");
+        return;
+    }
+    const bool havematerials = readmaterials(mtl);
+    std::fclose(mtl);
+    if (!havematerials) return;
+
+    std::FILE* obj = std::fopen(objfile, "r");
+    if (obj == nullptr) {
+        showerror("could not open file");
+        return;
+    }
+    readgeometry(obj, scale);
+    std::fclose(obj);
+}
+
+bool Newfont::readmaterials(std::FILE* mtl) {
+    Material record{};
+    char line[linelength];
+    while (std::fgets(line, sizeof line, mtl) != nullptr) {
+        if (startswith(line, "newmtl ")) {
+            readname(line + 7, record.name);
+        } else if (startswith(line, "Ka ")) {
+            // A material enters the list only through its colour line.
+            std::sscanf(line + 3, "%f %f %f", &record.ambient[0], &record.ambient[1], &record.ambient[2]);
+            materials.push_back(record);
+        }
+    }
+    if (materials.empty()) {
+        showerror("could not find any materials in material file");
+        return false;
+    }
+    return true;
+}
+
+void Newfont::readgeometry(std::FILE* obj, float scale) {
+    int current = 0;
+    char line[linelength];
+    while (std::fgets(line, sizeof line, obj) != nullptr) {
+        if (startswith(line, "v ")) {
+            float x = 0, y = 0, z = 0;
+            std::sscanf(line + 2, "%f %f %f", &x, &y, &z);
+            vertices.push_back({{x * scale, y * scale, z * scale, 1.0f}});
+        } else if (startswith(line, "vn")) {
+            float x = 0, y = 0, z = 0;
+            std::sscanf(line + 2, "%f %f %f", &x, &y, &z);
+            normals.push_back({{x, y, z, 0.0f}});
+        } else if (startswith(line, "usemtl ")) {
+            char name[80] = "";
+            readname(line + 7, name);
+            for (std::size_t i = 0; i < materials.size(); ++i)
+                if (std::strcmp(materials[i].name, name) == 0) current = static_cast<int>(i);
+        } else if (startswith(line, "f ")) {
+            Face f{};
+            bool complete;
+            if (std::strstr(line, "//") != nullptr) {
+                complete = std::sscanf(line + 2, "%d//%d %d//%d %d//%d", &f.vertex[0], &f.normal[0], &f.vertex[1],
+                                       &f.normal[1], &f.vertex[2], &f.normal[2]) == 6;
+            } else {
+                int texture[3];
+                complete = std::sscanf(line + 2, "%d/%d/%d %d/%d/%d %d/%d/%d", &f.vertex[0], &texture[0],
+                                       &f.normal[0], &f.vertex[1], &texture[1], &f.normal[1], &f.vertex[2],
+                                       &texture[2], &f.normal[2]) == 9;
+            }
+            // A face line that does not give all three corners is dropped
+            // rather than kept with indexes nobody wrote.
+            if (!complete) continue;
+            for (int k = 0; k < 3; ++k) {
+                --f.vertex[k];
+                --f.normal[k];
+            }
+            f.material = current;
+            addface(f);
+        }
+    }
+    for (Vector& v : vertices) v[1] = bandy(v[1]);
+}
+
+void Newfont::addface(const Face& f) {
+    // The face's band is known only from positions already read, so a face
+    // naming a corner that comes later (or none at all) cannot be placed.
+    const int count = static_cast<int>(vertices.size());
+    for (int k = 0; k < 3; ++k)
+        if (f.vertex[k] < 0 || f.vertex[k] >= count) return;
+    // The second corner's band is the glyph number; there is no glyph 100
+    // or beyond. The test is made on the float so that no huge value is
+    // ever converted to an integer.
+    const float band = std::fabs(vertices[f.vertex[1]][1]);
+    if (!(band < static_cast<float>(glyphcount))) return;
+    const int g = static_cast<int>(band);
+    for (int k = 0; k < 3; ++k) {
+        const float x = vertices[f.vertex[k]][0];
+        if (x > rightx[g]) rightx[g] = x;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float x = vertices[f.vertex[k]][0];
+        if (x < leftx[g]) leftx[g] = x;
+    }
+    glyphs[g].push_back(f);
+}
+
+void Newfont::buildcharmap() { fillcharmap(charmap); }
+
+void Newfont::draw(int glyph) {
+    if (glyph < 0 || glyph >= glyphcount) return;
+    const int normalcount = static_cast<int>(normals.size());
+    glBegin(GL_TRIANGLES);
+    for (const Face& f : glyphs[glyph]) {
+        // Normals may come after the face in the file, so they are checked
+        // here, once everything is read; a face without them is left out.
+        bool usable = true;
+        for (int k = 0; k < 3; ++k) usable = usable && f.normal[k] >= 0 && f.normal[k] < normalcount;
+        if (!usable) continue;
+        for (int k = 0; k < 3; ++k) {
+            const Vector& n = normals[f.normal[k]];
+            const Vector& p = vertices[f.vertex[k]];
+            glNormal3f(n[0], n[1], n[2]);
+            glVertex3f(p[0], p[1], p[2]);
+        }
+    }
+    glEnd();
+}
+
+void Newfont::drawchar(char c) { draw(charmap[static_cast<unsigned char>(c)]); }
+
+void Newfont::drawstring(const char* text, float spacing, float spacewidth) {
+    glPushMatrix();
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == ' ') {
+            glTranslatef(spacewidth, 0, 0);
+            continue;
+        }
+        // The glyph's left edge goes to the pen; the pen then moves past its
+        // right edge and on by the letter spacing, after the last glyph too.
+        const int g = charmap[static_cast<unsigned char>(*c)];
+        glTranslatef(-leftx[g], 0, 0);
+        drawchar(*c);
+        glTranslatef(rightx[g], 0, 0);
+        glTranslatef(spacing, 0, 0);
+    }
+    glPopMatrix();
+}
+
+float Newfont::getwidth(const char* text, float spacing, float spacewidth) {
+    // Summed step by step in single precision, in the order drawstring moves the pen.
+    float w = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == ' ') {
+            w = w + spacewidth;
+            continue;
+        }
+        const int g = charmap[static_cast<unsigned char>(*c)];
+        w = w - leftx[g];
+        w = w + rightx[g];
+        w = w + spacing;
+    }
+    return w;
+}

@@ -1,0 +1,61 @@
+// The glyph font: every character is a flat 3D model, all of them read from
+// one OBJ/MTL pair in which glyph g lies in its own band of height one,
+// between y = -g and y = -(g + 1). Strings are drawn and measured from it.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "geom/vecmath.h"
+
+class Newfont {
+public:
+    struct Face {
+        int vertex[3];  // corners' positions in vertices, from 0
+        int normal[3];  // corners' normals in normals, from 0
+        int material;   // index into materials; text takes the caller's colour instead
+    };
+    struct Material {
+        char name[80];     // at most 79 characters and a zero byte
+        float ambient[3];  // red, green, blue of the "Ka " line
+    };
+
+    // Glyph numbers run from 0 to 99; the character map reaches 0 to 67.
+    static constexpr int glyphcount = 100;
+
+    unsigned char charmap[256];  // glyph number of each character code
+    float leftx[glyphcount];     // smallest x of each glyph's triangles; 9999999 when it has none
+    float rightx[glyphcount];    // largest x of each glyph's triangles; -9999999 when it has none
+    std::vector<Vector> vertices;  // scaled positions, y moved into the glyph's own band
+    std::vector<Vector> normals;   // normals as read
+    std::vector<Face> glyphs[glyphcount];  // each glyph's triangles in file order
+    std::vector<Material> materials;
+
+    // Reads both files at once; never fails, though glyphs may stay empty.
+    Newfont(const char* objfile, const char* mtlfile, float scale);
+    Newfont(const Newfont&) = delete;
+    Newfont& operator=(const Newfont&) = delete;
+
+    // Sends glyph g's triangles to GL at the current transform, in the current colour.
+    void draw(int glyph);
+    // draw() of the character's glyph.
+    void drawchar(char c);
+    // Draws text with its first glyph's left edge at x = 0 of the current
+    // transform; the transform is left as it was.
+    void drawstring(const char* text, float spacing, float spacewidth);
+    // How far drawstring moves the pen over text, spacing after the last glyph included.
+    float getwidth(const char* text, float spacing, float spacewidth);
+
+    // The parts of loading, on files already open; tests feed them memory
+    // streams. resetextents comes first, readmaterials returns false when
+    // loading must stop, readgeometry reads the faces into their glyphs and
+    // then moves every position into its band, buildcharmap comes last.
+    void resetextents();
+    bool readmaterials(std::FILE* mtl);
+    void readgeometry(std::FILE* obj, float scale);
+    void buildcharmap();
+
+private:
+    void loadfile(const char* objfile, const char* mtlfile, float scale);
+    void addface(const Face& f);
+};

@@ -1,0 +1,69 @@
+// Start-up on the headless platform: the sound check that ends the program
+// before any window, the order of the steps, the wait for the music thread,
+// and the teardown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "models/newfont.h"
+#include "shell/globals.h"
+#include "shell/startup.h"
+#include "tests/support/fakeplatform.h"
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        nf = nullptr;
+        musicrolling = false;
+        gamestate = statemenu;
+    }
+    static std::vector<std::string> calls() {
+        std::lock_guard<std::mutex> hold(fake::callslock);
+        return fake::calls;
+    }
+};
+
+TEST_F(Startup, WithoutTheSoundOnlyTheMessageShows) {
+    fake::soundpresent = false;
+    EXPECT_EQ(orbivanemain(), 0);
+    EXPECT_EQ(fake::errors, std::vector<std::string>{"could not load sound resource"});
+    EXPECT_EQ(fake::windowsopened, 0);
+    EXPECT_EQ(nf, nullptr);
+    EXPECT_FALSE(musicrolling);
+}
+
+TEST_F(Startup, FirstFrameWaitsForTheMusicToOpen) {
+    // Opening the music takes a while, as loading a soundfont does; the
+    // first frame must still come after it. The quit comes with that frame.
+    fake::musicopenms = 150;
+    fake::quitafterswaps = 1;
+    EXPECT_EQ(orbivanemain(), 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"openwindow", "openmusic", "swap", "closewindow"}));
+    EXPECT_TRUE(musicrolling);
+    EXPECT_TRUE(fake::errors.empty()) << fake::errors.front();
+    // The font was read from the working directory and lives on.
+    ASSERT_NE(nf, nullptr);
+    EXPECT_FALSE(nf->glyphs[0].empty());
+}
+
+TEST_F(Startup, MissingFontIsReportedAndTheGameGoesOn) {
+    // Run in a directory without the font files.
+    const std::string here = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    fake::quitafterswaps = 1;
+    const int code = orbivanemain();
+    std::filesystem::current_path(here);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(fake::errors, std::vector<std::string>{"could not open material file"});
+    EXPECT_EQ(fake::swaps, 1);
+    ASSERT_NE(nf, nullptr);
+    EXPECT_EQ(nf->charmap[static_cast<unsigned char>('b')], 27);
+}
+
+}  // namespace

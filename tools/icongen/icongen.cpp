@@ -1,0 +1,186 @@
+// Draws the game's window icon, a flying saucer, and writes it as a 48 by 48
+// Windows icon with 256 palette colours and a transparency mask.
+//   icongen OUT.ico
+// Each pixel is sampled sixteen times; its colour comes from the part of the
+// saucer most of its samples fall on, shaded along a ramp of the palette.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int size = 48;
+constexpr int oversample = 4;  // samples per pixel along each axis
+
+// The parts of the saucer, each painted from a ramp of the palette.
+enum Part { none, hull, glass, lamp, keel, partcount };
+
+struct Ramp {
+    int first, count;           // palette entries
+    std::array<double, 3> dark;  // colour at shade 0
+    std::array<double, 3> light; // colour at shade 1
+};
+const Ramp ramps[partcount] = {
+    {0, 1, {0, 0, 0}, {0, 0, 0}},                    // none: transparent, black underneath
+    {1, 64, {38, 42, 52}, {236, 240, 248}},          // hull: brushed metal
+    {65, 64, {8, 36, 78}, {200, 250, 255}},          // glass: the dome
+    {129, 32, {130, 64, 0}, {255, 244, 140}},        // lamp: the lights round the rim
+    {161, 32, {40, 20, 60}, {170, 120, 210}},        // keel: the underside
+};
+
+struct Sample {
+    Part part;
+    double shade;  // 0 dark to 1 light
+};
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// What lies at (x, y), in pixels from the top left corner.
+Sample saucer(double x, double y) {
+    // Lights: five round lamps along the rim, in front of everything.
+    for (int i = -2; i <= 2; ++i) {
+        const double lx = 24 + i * 7.5, ly = 28.2 - 0.5 * std::abs(i) * std::abs(i) * 0.35;
+        const double d = std::hypot(x - lx, y - ly);
+        if (d < 2.1) return {lamp, clamp01(1.0 - d / 2.6)};
+    }
+    // The dome: the top half of a circle standing on the hull.
+    {
+        const double nx = (x - 24) / 10.5, ny = (y - 22) / 11.0;
+        if (ny <= 0.15 && nx * nx + ny * ny <= 1.0) {
+            const double highlight = std::exp(-((nx + 0.35) * (nx + 0.35) + (ny + 0.55) * (ny + 0.55)) * 9.0);
+            return {glass, clamp01(0.25 + 0.45 * (1.0 - std::hypot(nx, ny)) + 0.7 * highlight)};
+        }
+    }
+    // The hull: a wide flat ellipse, lit from above and a little to the left.
+    {
+        const double nx = (x - 24) / 23.0, ny = (y - 26.5) / 6.8;
+        if (nx * nx + ny * ny <= 1.0) {
+            const double band = std::exp(-((ny + 0.45) * (ny + 0.45)) * 10.0);
+            const double rim = ny > 0.05 && ny < 0.45 ? -0.18 : 0.0;
+            return {hull, clamp01(0.62 - 0.32 * ny - 0.15 * nx + 0.35 * band + rim)};
+        }
+    }
+    // The keel: a smaller dish underneath.
+    {
+        const double nx = (x - 24) / 11.5, ny = (y - 32.5) / 4.0;
+        if (nx * nx + ny * ny <= 1.0) return {keel, clamp01(0.75 - 0.45 * ny - 0.2 * std::fabs(nx))};
+    }
+    return {none, 0};
+}
+
+void put16(std::vector<std::uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<std::uint8_t>(v & 0xff));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: icongen OUT.ico\n");
+        return 2;
+    }
+
+    // The palette: every ramp spread over its entries, the rest black.
+    std::array<std::array<std::uint8_t, 3>, 256> palette{};
+    for (const Ramp& r : ramps)
+        for (int i = 0; i < r.count; ++i) {
+            const double t = r.count > 1 ? static_cast<double>(i) / (r.count - 1) : 0.0;
+            for (int c = 0; c < 3; ++c)
+                palette[r.first + i][c] =
+                    static_cast<std::uint8_t>(std::lround(r.dark[c] + t * (r.light[c] - r.dark[c])));
+        }
+
+    // Pixels, top row first: a palette index and whether the pixel is shown.
+    std::vector<std::uint8_t> index(size * size, 0);
+    std::vector<bool> opaque(size * size, false);
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            int count[partcount] = {};
+            double shade[partcount] = {};
+            for (int sy = 0; sy < oversample; ++sy)
+                for (int sx = 0; sx < oversample; ++sx) {
+                    const Sample s = saucer(px + (sx + 0.5) / oversample, py + (sy + 0.5) / oversample);
+                    ++count[s.part];
+                    shade[s.part] += s.shade;
+                }
+            // Shown when at least half of it is covered, in the colour of its largest part.
+            if (count[none] * 2 > oversample * oversample) continue;
+            int part = hull;
+            for (int p = hull; p < partcount; ++p)
+                if (count[p] > count[part]) part = p;
+            const Ramp& r = ramps[part];
+            const double s = shade[part] / count[part];
+            index[py * size + px] = static_cast<std::uint8_t>(r.first + std::lround(s * (r.count - 1)));
+            opaque[py * size + px] = true;
+        }
+    // A dark outline keeps the saucer clear on a light title bar.
+    std::vector<std::uint8_t> outlined = index;
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            if (!opaque[py * size + px]) continue;
+            const bool edge = px == 0 || py == 0 || px == size - 1 || py == size - 1 || !opaque[py * size + px - 1] ||
+                              !opaque[py * size + px + 1] || !opaque[(py - 1) * size + px] ||
+                              !opaque[(py + 1) * size + px];
+            if (edge) outlined[py * size + px] = static_cast<std::uint8_t>(ramps[hull].first + 2);
+        }
+
+    // The mask has one bit a pixel, set where the pixel is transparent, in
+    // rows padded to four bytes.
+    constexpr int maskrow = ((size + 31) / 32) * 4;
+    const std::uint32_t imagebytes = 40 + 256 * 4 + size * size + maskrow * size;
+    std::vector<std::uint8_t> file;
+    put16(file, 0);  // reserved
+    put16(file, 1);  // an icon
+    put16(file, 1);  // one image
+    file.push_back(size);
+    file.push_back(size);
+    file.push_back(0);  // 0 stands for 256 colours
+    file.push_back(0);
+    put16(file, 1);  // planes
+    put16(file, 8);  // bits a pixel
+    put32(file, imagebytes);
+    put32(file, 22);  // the image follows this directory
+    // The bitmap's header counts the colour image and the mask as one, twice as high.
+    put32(file, 40);
+    put32(file, size);
+    put32(file, size * 2);
+    put16(file, 1);
+    put16(file, 8);
+    put32(file, 0);  // no compression
+    put32(file, size * size + maskrow * size);
+    put32(file, 0);
+    put32(file, 0);
+    put32(file, 256);
+    put32(file, 0);
+    for (const auto& c : palette) {
+        file.push_back(c[2]);
+        file.push_back(c[1]);
+        file.push_back(c[0]);
+        file.push_back(0);
+    }
+    // Rows are stored bottom row first.
+    for (int py = size - 1; py >= 0; --py)
+        for (int px = 0; px < size; ++px) file.push_back(outlined[py * size + px]);
+    for (int py = size - 1; py >= 0; --py) {
+        std::vector<std::uint8_t> row(maskrow, 0);
+        for (int px = 0; px < size; ++px)
+            if (!opaque[py * size + px]) row[px / 8] |= static_cast<std::uint8_t>(0x80 >> (px % 8));
+        file.insert(file.end(), row.begin(), row.end());
+    }
+
+    std::FILE* f = std::fopen(argv[1], "wb");
+    if (f == nullptr || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "icongen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
