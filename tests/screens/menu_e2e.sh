@@ -1,0 +1,55 @@
+# The menu as a player sees it: green title, white entries, the saucer cursor
+# moving with Up and Down and wrapping; Enter and clicks open the screens.
+source "$E2ELIB"
+
+start_game
+win=$(wait_window Orbivane 30) || fail "no window"
+wait_until 10 shows "$win" $TITLE $GREEN 2000 || fail "no green title"
+for entry in "$PLAYTEXT" "$INSTRTEXT" "$EXITTEXT"; do
+  shows "$win" $entry $WHITE 300 || fail "menu entry at $entry is not white"
+done
+
+cursorat() { [ "$(foreground "$win" $1 $2 $3 $4)" -ge 100 ]; }
+cursoronly() {
+  local want=$1 i=0
+  for r in "$CURSOR0" "$CURSOR1" "$CURSOR2"; do
+    if [ $i -eq "$want" ]; then cursorat $r || return 1; else cursorat $r && return 1; fi
+    i=$((i + 1))
+  done
+  return 0
+}
+wait_until 5 cursoronly 0 || fail "cursor is not beside Play at start"
+key "$win" Down
+wait_until 5 cursoronly 1 || fail "Down did not move the cursor to Instructions"
+key "$win" Down
+wait_until 5 cursoronly 2 || fail "Down did not move the cursor to Exit"
+key "$win" Down
+wait_until 5 cursoronly 0 || fail "Down on Exit did not wrap to Play"
+key "$win" Up
+wait_until 5 cursoronly 2 || fail "Up on Play did not wrap to Exit"
+shows "$win" $PLAYTEXT $WHITE 300 || fail "entries change colour with the highlight"
+
+# Enter on Instructions opens them; Enter returns.
+key "$win" Up
+wait_until 5 cursoronly 1 || fail "Up did not move the cursor to Instructions"
+key "$win" Return
+wait_until 5 shows "$win" $HEADING $GREEN 1000 || fail "Enter did not open the instructions"
+key "$win" Return
+wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "Enter did not return from the instructions"
+
+# Clicks act on their place, whatever is highlighted.
+click "$win" 400 335
+wait_until 5 shows "$win" $HEADING $GREEN 1000 || fail "a click on Instructions did not open them"
+click "$win" 10 10
+wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "a click on the instructions did not return"
+click "$win" 400 265
+wait_until 5 shows "$win" $HEALTH 128 128 128 40 100 || fail "a click on Play did not start the game"
+key "$win" Escape
+wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "Escape did not show the menu"
+click "$win" 400 300
+sleep 0.2
+shows "$win" $TITLE $GREEN 2000 || fail "a click in the gap between the entries did something"
+click "$win" 400 400
+wait_until 10 game_exited || fail "a click on Exit did not end the game"
+[ "$GAMESTATUS" -eq 0 ] || fail "Exit ended with status $GAMESTATUS"
+echo "menu: title, entries, cursor, Enter and clicks all answer"
