@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Soak: the real program under Xvfb, played by a monkey of random keys and
+# clicks. It must never crash or hang, must answer the close request with
+# status 0, and its resident memory may grow by less than 1 MB from the first
+# minute (the first fifth of a short run) to the end. Resident memory breathes
+# by a page cluster or two as frames allocate, so each side of the comparison
+# is the highest reading of its stretch: the second fifth and the last fifth.
+#   soak.sh GAME [SECONDS]   (40 seconds by default; the long mode uses 300)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:?path of the game}
+seconds=${2:-40}
+[ -n "$seconds" ] || seconds=40
+exec bash "$root/tests/support/with-xvfb.sh" bash -c '
+set -u
+game=$1 seconds=$2 root=$3
+xprobe=$root/build/tests/xprobe
+export SDL_AUDIODRIVER=dummy
+cd "$root/assets"
+"$game" >/tmp/orbivane-soak.$$.log 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+  win=$(xdotool search --onlyvisible --name "^Orbivane\$" 2>/dev/null | head -n1)
+  [ -n "$win" ] && break
+  sleep 0.05
+done
+[ -n "${win:-}" ] || { echo "soak: no window"; exit 1; }
+xdotool windowfocus --sync "$win"
+
+rss() { awk "/^VmRSS/ {print \$2}" /proc/$pid/status; }
+keys=(Return Escape p Left Right Control_R "Down Up" "Up Down" space a Tab)
+start=$SECONDS
+baseline=0
+final=0
+events=0
+RANDOM=2026
+while [ $((SECONDS - start)) -lt "$seconds" ]; do
+  kill -0 $pid 2>/dev/null || { echo "soak: the game died after $((SECONDS - start)) s"; cat /tmp/orbivane-soak.$$.log; exit 1; }
+  case $((RANDOM % 4)) in
+    0) # hold a steering or fire key for a moment
+       k=$(printf "%s" "Left Right Control_R" | tr " " "\n" | sed -n "$((RANDOM % 3 + 1))p")
+       xdotool keydown "$k"; sleep 0.$((RANDOM % 3 + 1)); xdotool keyup "$k" ;;
+    1) # a click anywhere but on the Exit entry of the menu
+       x=$((RANDOM % 800)); y=$((RANDOM % 600))
+       if [ $x -ge 150 ] && [ $x -le 610 ] && [ $y -ge 360 ] && [ $y -le 440 ]; then y=$((y - 120)); fi
+       xdotool mousemove --window "$win" $x $y click 1 ;;
+    *) # Down and Up come in pairs, so the highlight never rests on Exit
+       xdotool key --delay 20 ${keys[$((RANDOM % ${#keys[@]}))]} ;;
+  esac
+  events=$((events + 1))
+  now=$((SECONDS - start))
+  if [ $now -ge $((seconds / 5)) ] && [ $now -lt $((2 * seconds / 5)) ]; then
+    r=$(rss); [ "$r" -gt "$baseline" ] && baseline=$r
+  elif [ $now -ge $((4 * seconds / 5)) ]; then
+    r=$(rss); [ "$r" -gt "$final" ] && final=$r
+  fi
+  if [ -n "${SOAK_TRACE:-}" ] && [ $((events % 50)) -eq 0 ]; then echo "t=$((SECONDS - start)) rss=$(rss)"; fi
+  sleep 0.0$((RANDOM % 5))
+done
+peak=$(awk "/^VmHWM/ {print \$2}" /proc/$pid/status)
+"$xprobe" close "$win"
+for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+if kill -0 $pid 2>/dev/null; then echo "soak: the game did not answer the close request"; kill -9 $pid; exit 1; fi
+wait $pid; status=$?
+growth=$((final - baseline))
+echo "soak: $seconds s, $events monkey events; resident at most $baseline kB early on, at most $final kB at the end (growth $growth kB); peak $peak kB; exit status $status"
+[ $status -eq 0 ] || { echo "soak: exit status $status"; exit 1; }
+[ $growth -lt 1024 ] || { echo "soak: resident memory grew by $growth kB"; exit 1; }
+rm -f /tmp/orbivane-soak.$$.log
+' soak "$game" "$seconds" "$root"
