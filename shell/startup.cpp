@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include "backdrop/skycube.h"
 #include "models/newfont.h"
 #include "shell/game.h"
 #include "shell/globals.h"
@@ -14,6 +15,8 @@ namespace {
 // Paces the music thread's attempts when the piece cannot be played (no
 // file, no device): once a second, so a silent game does not spin a core.
 constexpr int musicretryms = 1000;
+
+}  // namespace
 
 void setuplighting() {
     glEnable(GL_LIGHTING);
@@ -29,8 +32,6 @@ void setuplighting() {
     const GLfloat globalambient[] = {0.5f, 0.5f, 0.5f, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalambient);
 }
-
-}  // namespace
 
 void MusicThread() {
     // Whether the open worked or not, the game may go on: without the piece
@@ -62,7 +63,9 @@ int orbivanemain() {
     nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
     startupmark("font");
 
-    // The sky box is built here, after the font: it needs the context too.
+    // The sky box paints and uploads its texture: it needs the context too.
+    skycube = new Skycube;
+    startupmark("sky box");
 
     startticker(14, cbFunct);
     setuplighting();

@@ -1,0 +1,79 @@
+// Frame cost at 800 by 600 under the real renderer: a busy game screen (sky,
+// saucers, bombs, missiles, wrecks, explosions, health text) against an empty
+// frame (clear and swap only), measured in the same run and the same window.
+// Run it in a display; under Xvfb it measures Mesa's software renderer.
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "backdrop/skycube.h"
+#include "models/newfont.h"
+#include "shell/game.h"
+#include "shell/globals.h"
+#include "shell/platform.h"
+#include "shell/startup.h"
+#include "sim/world.h"
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+// A world as busy as the late game gets.
+void busyworld() {
+    reseteverything();
+    for (int i = 0; i < 12; ++i) {
+        Enemy e(-0.6f + 0.1f * i, 0.5f - 0.05f * i);
+        e.model = i % 3 == 0 ? &ufo3 : &ufo;
+        e.tiltphase = static_cast<float>(i);
+        enemies.push_back(e);
+    }
+    for (int i = 0; i < 10; ++i) missiles.push_back(Missile{-0.5f + 0.1f * i, 0.1f * (i % 5), 0.006f, 0, 0});
+    for (int i = 0; i < 30; ++i) bombs.push_back(Bomb{-0.7f + 0.05f * i, 0.3f - 0.02f * i, 0, -0.004f});
+    for (int i = 0; i < 10; ++i) fallingenemies.push_back(FallingEnemy{-0.4f + 0.08f * i, 0, -0.1f, 0, 0, 0, 10.0f * i, &ufodamaged});
+    for (int i = 0; i < 15; ++i) explosions.push_back(Explosion{-0.7f + 0.1f * i, 0.2f, 15});
+    gamestate = stateplaying;
+}
+
+double milliseconds(void* window, int frames, bool busy) {
+    const auto start = clock::now();
+    for (int i = 0; i < frames; ++i) {
+        if (busy) {
+            drawframe();
+            theta = theta + 1;
+        } else {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        swapbuffers(window);
+    }
+    glFinish();
+    return std::chrono::duration<double, std::milli>(clock::now() - start).count() / frames;
+}
+
+}  // namespace
+
+int main() {
+    if (!hasdisplay()) {
+        std::fputs("bench_frame: no display\n", stderr);
+        return 1;
+    }
+    void* window = openwindow("Orbivane", window_width, window_height, nullptr, WndProc);
+    if (window == nullptr) return 1;
+    nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
+    skycube = new Skycube;
+    setuplighting();
+    reseteverything();
+    gamestate = stateplaying;
+    milliseconds(window, 20, true);  // warm the renderer up
+    const int frames = 200;
+    const double empty = milliseconds(window, frames, false);
+    const double start = milliseconds(window, frames, true);
+    busyworld();
+    milliseconds(window, 20, true);
+    const double busy = milliseconds(window, frames, true);
+    std::printf("frame: empty %.2f ms; in play: first seconds %.2f ms (%.2fx), busy %.2f ms (%.2fx)\n", empty,
+                start, start / empty, busy, busy / empty);
+    closewindow(window);
+    return 0;
+}
