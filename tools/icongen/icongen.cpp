@@ -84,8 +84,8 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: icongen OUT.ico\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: icongen OUT.ico [OUT.xpm]\n");
         return 2;
     }
 
@@ -181,6 +181,28 @@ int main(int argc, char** argv) {
     if (f == nullptr || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[1]);
         return 1;
+    }
+
+    // The same picture as an XPM, the desktop entry's icon: two hex digits a
+    // palette entry, two blanks where the saucer is not.
+    if (argc == 3) {
+        std::FILE* x = std::fopen(argv[2], "w");
+        if (x == nullptr) {
+            std::fprintf(stderr, "icongen: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        std::fprintf(x, "/* XPM */\nstatic char* orbivane[] = {\n\"%d %d 257 2\",\n\"   c None\",\n", size, size);
+        for (int i = 0; i < 256; ++i)
+            std::fprintf(x, "\"%02x c #%02x%02x%02x\",\n", i, palette[i][0], palette[i][1], palette[i][2]);
+        for (int py = 0; py < size; ++py) {
+            std::fputc('"', x);
+            for (int px = 0; px < size; ++px) {
+                if (opaque[py * size + px]) std::fprintf(x, "%02x", outlined[py * size + px]);
+                else std::fputs("  ", x);
+            }
+            std::fputs(py + 1 < size ? "\",\n" : "\"\n};\n", x);
+        }
+        if (std::fclose(x) != 0) return 1;
     }
     return 0;
 }
