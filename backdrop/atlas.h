@@ -48,6 +48,36 @@ public:
 
     // Sets texel (x, y); positions outside the image are dropped.
     void setcolor(int x, int y, Color c);
-    // Sets the texel under the point with weights a, b, c in triangle i's place.
+    // Sets the texel under the point with weights a, b, c in triangle i's
+    // place; nothing for a triangle the atlas does not hold.
     void setcolor(int i, float a, float b, float c, Color col);
+
+    // The centres of a triangle's three corner texels, in texels.
+    struct Corners {
+        float x[3], y[3];
+    };
+    Corners corners(int i) const;
+    // The texel, as y * width + x, under the point with weights a, b, c among
+    // the corners; -1 when it falls outside the image. The weighted setcolor
+    // writes exactly here.
+    int texelunder(const Corners& k, float a, float b, float c) const {
+        const double x = weigh(k.x, a, b, c), y = weigh(k.y, a, b, c);
+        // Tested before the conversion, which is undefined for NaN and for
+        // values beyond int: x in (-1, width) truncates into [0, width).
+        if (!(x > -1 && x < width && y > -1 && y < height)) return -1;
+        return static_cast<int>(y) * width + static_cast<int>(x);
+    }
+
+private:
+    // a * at[0] + b * at[1] + c * at[2], left to right in double precision,
+    // with the first product and the sum of the first two rounded to single
+    // precision: which texel a sample lands on hangs on these roundings.
+    static double weigh(const float at[3], float a, float b, float c) {
+        const float first = static_cast<float>(static_cast<double>(a) * at[0]);
+        const float firsttwo = static_cast<float>(first + static_cast<double>(b) * at[1]);
+        return firsttwo + static_cast<double>(c) * at[2];
+    }
+    // Texel x or y of corner k (0, 1 or 2) of triangle i's place.
+    int cornerx(int i, int k) const;
+    int cornery(int i, int k) const;
 };

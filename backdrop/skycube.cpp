@@ -1,4 +1,69 @@
-// The sky box's scroll step; painting and drawing land with the sky itself.
+// The sky box: built once at start-up (its triangles, its painted texture
+// uploaded to GL), drawn first in every game frame, and turned one step per
+// tick.
 #include "backdrop/skycube.h"
+
+#include <GL/gl.h>
+
+#include "backdrop/noise.h"
+
+namespace {
+
+// The painted image is 1024 texels square, for twelve triangles: 3 by 3
+// cells of 341 texels, the third row of cells left empty.
+constexpr int skysize = 1024;
+
+}  // namespace
+
+// The rows go up under the default unpack alignment of 4 bytes, which the
+// sky's rows of 1024 RGB texels, 3072 bytes, meet.
+unsigned uploadsky(const TextureManager& painted) {
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, painted.width, painted.height, 0, GL_RGB, GL_UNSIGNED_BYTE, painted.pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
+Skycube::Skycube() : texture(0), angle(0) {
+    init();
+    triangles = buildskytriangles();
+    TextureManager painted(skysize, skysize, static_cast<int>(triangles.size()));
+    paintsky(painted, triangles, buildskysamples());
+    texture = uploadsky(painted);
+    // Drawing needs only the geometry; the 3 MiB image goes with painted.
+    atlas.copygeometry(painted);
+}
+
+void Skycube::draw() {
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    // With the caller's step back by one unit, the turn happens about the eye.
+    glTranslatef(0, 0, 1);
+    glColor3f(1, 1, 1);
+    glRotatef(-angle, 1, 0, 0);
+    // The cube's centre at the eye: every face lies 0.5 away, beyond the near plane.
+    glTranslatef(-0.5f, -0.5f, -0.5f);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < static_cast<int>(triangles.size()); ++i) {
+        const Triangle& t = triangles[i];
+        float s[3], tc[3];
+        insettexcoords(atlas, i, s, tc);
+        for (int j = 0; j < 3; ++j) {
+            glNormal3f(t.normal[0], t.normal[1], t.normal[2]);
+            glTexCoord2f(s[j], tc[j]);
+            glVertex3f(t.vertex[j][0], t.vertex[j][1], t.vertex[j][2]);
+        }
+    }
+    glEnd();
+    glPopMatrix();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+}
 
 void Skycube::scrolldown() { angle = static_cast<float>(angle + 0.2); }

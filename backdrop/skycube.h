@@ -25,3 +25,37 @@ public:
     // One tick's turn of the sky.
     void scrolldown();
 };
+
+// The steps of building the sky, apart so they can be tried without a window.
+
+// The twelve triangles of the unit cube (0 or 1 on each axis), two per face,
+// each with its outward normal; triangle i is painted into atlas place i.
+std::vector<Triangle> buildskytriangles();
+
+// The barycentric weights (a, b, c, 1) of a grid of points over the
+// reference triangle (0, 0), (0, 1), (1, 1), in row order, with a thin margin
+// beyond it so neighbouring places leave no gaps; one list serves every
+// triangle.
+std::vector<Vector> buildskysamples();
+
+// Paints every triangle's place, one sample after another in list order, so
+// a later write to a texel replaces an earlier one. The plain one-thread
+// painter, kept as the yardstick for paintsky. Needs init().
+void paintskyreference(TextureManager& atlas, const std::vector<Triangle>& triangles,
+                       const std::vector<Vector>& samples);
+
+// Paints the same image, texel for texel, faster: it finds the last sample
+// to land on each texel first and works out only those colours, spread over
+// the machine's cores. Needs init().
+void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, const std::vector<Vector>& samples);
+
+// Uploads a painted image as a new texture with nearest filtering and
+// leaves it bound; returns its GL name. Needs a current GL context.
+unsigned uploadsky(const TextureManager& painted);
+
+// Texture coordinates of triangle i's corners as drawn: each corner texel's
+// centre pulled 0.75 per cent of the way toward the triangle's centroid, so
+// the drawn triangle stays about a texel inside its place, clear of the
+// unpainted texels along the places' edges but for one, in the second row
+// of triangle 11's place.
+void insettexcoords(const TextureManager& atlas, int i, float s[3], float t[3]);

@@ -1,5 +1,6 @@
 // Triangles, byte colours and barycentric weights: what the sky box is built
-// from. Lengths and areas are rounded to single precision at each step.
+// from. Lengths, areas and weights are worked out in double precision and
+// kept in single precision.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,16 @@
 struct Color {
     std::uint8_t r, g, b;
     Color() = default;
-    // Each channel is the argument times 255, truncated toward zero.
-    Color(float red, float green, float blue);
+    // Each channel in [0, 1] times 255, truncated toward zero. Defined here
+    // because the sky calls it for every texel it paints.
+    Color(float red, float green, float blue) : r(channel(red)), g(channel(green)), b(channel(blue)) {}
+
+private:
+    // The product is exact in double precision, so a value just under one
+    // third gives 84, not 85.
+    static std::uint8_t channel(float v) {
+        return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(v) * 255));
+    }
 };
 
 struct Triangle {
