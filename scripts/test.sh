@@ -27,7 +27,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 step "threaded parts under ThreadSanitizer"
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs"
+cmake --build "$root/build-tsan" -j"$jobs" --target threads_test
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -j"$jobs" -L threads --output-on-failure
 

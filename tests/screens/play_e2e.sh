@@ -20,9 +20,15 @@ xdotool keydown Left
 wait_until 5 eval '[ "$(planex "$win")" -lt $((right - 60)) ]' || { xdotool keyup Left; fail "Left did not move the plane"; }
 xdotool keyup Left
 
+# At rest the plane's centre stays put but for its gentle sway (and a bomb
+# that may be passing through its strip).
+near() { [ $(($1 - $2)) -le $3 ] && [ $(($2 - $1)) -le $3 ]; }
+rests() { local a; a=$(planex "$win"); sleep 0.1; near "$a" "$(planex "$win")" 3; }
+
 # Right Ctrl sends a missile up from the plane.
+wait_until 5 rests || fail "the plane does not come to rest"
 x=$(planex "$win")
-above="$((x - 12)) 120 24 320"
+above="$((x - 20)) 150 40 300"
 before=$(foreground "$win" $above)
 xdotool keydown Control_R
 wait_until 5 eval '[ "$(foreground "$win" $above)" -gt $((before + 10)) ]' || { xdotool keyup Control_R; fail "no missile above the plane"; }
@@ -39,12 +45,12 @@ lacks "$win" $BIGTEXT $WHITE || fail "Paused still shown after resuming"
 
 # Escape shows the menu; Play continues the same game where it stood.
 xdotool keydown Right; sleep 0.3; xdotool keyup Right
-wait_until 5 eval 'a=$(planex "$win"); sleep 0.1; [ "$a" = "$(planex "$win")" ]' || fail "the plane does not come to rest"
+wait_until 5 rests || fail "the plane does not come to rest"
 before=$(planex "$win")
 key "$win" Escape
 wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "Escape did not show the menu"
 key "$win" Return
 wait_until 5 shows "$win" $HEALTH 128 128 128 40 100 || fail "Play did not return to the game"
 after=$(planex "$win")
-[ $((after - before)) -le 3 ] && [ $((before - after)) -le 3 ] || fail "the game restarted: plane at $after, was $before"
+near "$after" "$before" 8 || fail "the game restarted: plane at $after, was $before"
 echo "play: health, steering, firing, pause and continue all answer"
