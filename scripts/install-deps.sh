@@ -13,7 +13,7 @@ pkgs=(build-essential cmake pkg-config
       timgm6mb-soundfont)
 if [ "$mode" = test ]; then
   pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-         xvfb xauth x11-utils xdotool imagemagick gdb)
+         xvfb xauth x11-utils xdotool imagemagick gdb openssl)
 fi
 
 missing=()

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -275,6 +276,11 @@ void playsound(const char* name) {
 bool openmusic(const char* file) {
     if (!audioready()) return false;
     if (music != nullptr) Mix_FreeMusic(music);
+    music = nullptr;
+    // Only a regular file is handed to the mixer: a folder of that name opens
+    // like a file but cannot be read, and SDL_mixer crashes on it.
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(file, failed)) return false;
     music = Mix_LoadMUS(file);
     return music != nullptr;
 }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Fuzzes the two file readers, the models' and the glyph font's, with
+# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer:
+#   scripts/fuzz.sh [SECONDS]   (60 seconds per reader by default)
+# Builds the fuzz targets with clang in build-fuzz, then runs each on its
+# committed corpus (tests/fuzz/corpus/<reader>) and the game's own files,
+# writing new inputs to a scratch folder. Any crash, leak, sanitizer report,
+# input slower than 10 s or use of over 2 GB fails the run; the input that
+# did it is kept and named.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=$root/build-fuzz
+
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIVANE_FUZZ=ON -DORBIVANE_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target fuzz_wavefront fuzz_newfont
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# seed DIR PAIR...: each pair's material file, a zero byte and its geometry
+# file, which is how the targets split their input.
+seed() {
+  local dir=$1 pair; shift
+  mkdir -p "$dir"
+  for pair in "$@"; do
+    { cat "$root/assets/$pair.mtl"; printf '\0'; cat "$root/assets/$pair.obj"; } >"$dir/$pair"
+  done
+}
+seed "$scratch/seeds/wavefront" plane ufo ufodamaged ufo2 ufo3 ufo3damaged ufo4 ufo4damaged bomb \
+  mothership mothershipdamaged explosion missile myfont
+seed "$scratch/seeds/newfont" myfont ufo
+
+failed=0
+for reader in wavefront newfont; do
+  corpus=$scratch/corpus/$reader
+  artifacts=$scratch/artifacts/$reader/
+  mkdir -p "$corpus" "$artifacts"
+  cp "$root/tests/fuzz/corpus/$reader"/. "$corpus"/ -r 2>/dev/null || true
+  echo "fuzzing the $reader reader for $seconds s"
+  if ! "$build/tests/fuzz/fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$scratch/seeds/$reader" \
+      >"$scratch/$reader.log" 2>&1; then
+    failed=1
+    echo "FAIL: the $reader fuzzer found a fault:" >&2
+    grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$scratch/$reader.log" >&2 || tail -n 40 "$scratch/$reader.log" >&2
+    for input in "$artifacts"*; do
+      [ -e "$input" ] || continue
+      keep=$root/build-fuzz/$(basename "$input")-$reader
+      cp "$input" "$keep"
+      echo "  input kept in $keep; replay with $build/tests/fuzz/fuzz_$reader $keep" >&2
+    done
+  fi
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^Done' "$scratch/$reader.log" || true
+  grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$scratch/$reader.log" | tail -n 1 || true
+done
+[ $failed -eq 0 ] || exit 1
+echo "fuzzing: no faults"

@@ -1,0 +1,61 @@
+# Shared by the fault tests, sourced after e2e.sh and errors.sh: a copy of
+# the game's files to spoil, and one start of the game in it that must show
+# exactly the expected error boxes, reach its window (and the green title
+# when the font is sound), keep running and close cleanly.
+#   faults script args: BOXLOG_LIBRARY
+BOXLIB=$1
+
+# An X server resets itself whenever its last client leaves, and a game
+# connecting during the reset fails to; a client that stays keeps it up.
+xprop -root -spy >/dev/null 2>&1 &
+holder=$!
+work=$(mktemp -d)
+chmod 755 "$work"
+trap 'stop_game; kill "$holder" 2>/dev/null; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
+
+# fresh NAME: a new folder holding every file of the assets folder.
+fresh() {
+  rm -rf "${work:?}/$1"
+  mkdir -p "$work/$1"
+  cp -r "$ORBIVANE_ASSETS"/. "$work/$1"/
+  chmod 755 "$work/$1"
+  echo "$work/$1"
+}
+
+now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
+
+# check_start DIR CHECK EXPECTED [RUNNER...]: starts the game in DIR (through
+# RUNNER, e.g. setpriv, when given), answers the boxes EXPECTED lists
+# ("caption|text" lines, in order), and waits for the window; CHECK is
+# "title" when the menu's green title must show, "window" when only the
+# window must (the font is the spoiled file). Then the game must still run
+# and end with status 0 on a close request. Sets STARTMS to the time from
+# start to the check passing.
+check_start() {
+  local dir=$1 check=$2 expected=$3 count win start
+  shift 3
+  rm -f "$dir/boxes.log"
+  touch "$dir/boxes.log"
+  chmod 666 "$dir/boxes.log"
+  count=$(printf '%s' "$expected" | grep -c . || true)
+  start=$(now_ms)
+  GAMEDIR=$dir
+  (cd "$dir" && LD_PRELOAD=$BOXLIB BOXLOG=$dir/boxes.log exec "$@" "$ORBIVANE") >"$GAMELOG" 2>&1 &
+  GAMEPID=$!
+  answer_boxes "$count"
+  win=$(wait_window Orbivane 60) || fail "$dir: no game window"
+  if [ "$check" = title ]; then
+    wait_until 60 shows "$win" $TITLE $GREEN || fail "$dir: the menu's green title did not show"
+  fi
+  STARTMS=$(( $(now_ms) - start ))
+  local shown
+  shown=$(cat "$dir/boxes.log")
+  [ "$shown" = "$expected" ] || fail "$dir: boxes shown:
+$shown
+expected:
+$expected"
+  kill -0 "$GAMEPID" 2>/dev/null || fail "$dir: the game died"
+  "$XPROBE" close "$win"
+  wait_until 20 game_exited || fail "$dir: the game did not end after the close request"
+  [ "$GAMESTATUS" -eq 0 ] || fail "$dir: exit status $GAMESTATUS"
+}

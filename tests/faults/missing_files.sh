@@ -1,0 +1,24 @@
+# Each of the 26 model files missing in turn, and the font's material file:
+# each costs exactly its one "error" box, and the game still reaches its
+# menu and closes cleanly. (The font's geometry, the icon and the music
+# missing are the start-up test's.)
+source "$E2ELIB"
+source "$(dirname "$E2ELIB")/errors.sh"
+source "$(dirname "$0")/faultlib.sh"
+
+models=(plane ufo ufodamaged ufo2 ufo3 ufo3damaged ufo4 ufo4damaged bomb mothership mothershipdamaged
+        explosion missile)
+dir=$(fresh missing)
+for name in "${models[@]/%/.mtl}" "${models[@]/%/.obj}" myfont.mtl; do
+  mv "$dir/$name" "$work/$name"
+  case $name in
+    *.mtl) box="error|could not open material file" ;;
+    *.obj) box="error|could not open file" ;;
+  esac
+  # Without the font's materials no text is drawn: the window is the sign.
+  check=title
+  [ "$name" = myfont.mtl ] && check=window
+  check_start "$dir" "$check" "$box"
+  mv "$work/$name" "$dir/$name"
+  echo "$name missing: one box, $check in ${STARTMS} ms, clean exit"
+done
