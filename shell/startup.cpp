@@ -2,12 +2,11 @@
 // light, music) and the teardown after the main loop has ended.
 #include "shell/startup.h"
 
-#include <GL/gl.h>
-
 #include "backdrop/skycube.h"
 #include "models/newfont.h"
 #include "shell/game.h"
 #include "shell/globals.h"
+#include "shell/lighting.h"
 #include "shell/platform.h"
 
 namespace {
@@ -17,21 +16,6 @@ namespace {
 constexpr int musicretryms = 1000;
 
 }  // namespace
-
-void setuplighting() {
-    glEnable(GL_LIGHTING);
-    // Light 0 is never used. The position is given while the model-view
-    // matrix is the identity, so the light stays at that point of eye space.
-    const GLfloat ambient[] = {0, 0, 0, 1};
-    const GLfloat diffuse[] = {0.04f, 0.04f, 0.04f, 1};
-    const GLfloat position[] = {0, 0, -100, 1};
-    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT1, GL_POSITION, position);
-    glEnable(GL_LIGHT1);
-    const GLfloat globalambient[] = {0.5f, 0.5f, 0.5f, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalambient);
-}
 
 void MusicThread() {
     // Whether the open worked or not, the game may go on: without the piece

@@ -9,10 +9,6 @@
 // Runs the whole game and returns its exit code.
 int orbivanemain();
 
-// The game's light: a faint light behind the scene and a 0.5 ambient, set
-// while the model-view matrix is the identity. Needs the current context.
-void setuplighting();
-
 // The music thread: opens "music.mid" once, says so, and replays it forever.
 void MusicThread();
 

@@ -11,8 +11,8 @@
 #include "models/newfont.h"
 #include "shell/game.h"
 #include "shell/globals.h"
+#include "shell/lighting.h"
 #include "shell/platform.h"
-#include "shell/startup.h"
 #include "sim/world.h"
 
 namespace {

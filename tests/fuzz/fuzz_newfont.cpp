@@ -7,15 +7,8 @@
 #include "models/newfont.h"
 #include "tests/fuzz/splitinput.h"
 
-namespace {
-
-const char* const nofile = "/nonexistent/fuzz";
-
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzzinput::check;
+using fuzzinput::nofile;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzinput::Parts parts = fuzzinput::split(data, size);

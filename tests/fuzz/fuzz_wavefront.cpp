@@ -7,19 +7,14 @@
 #include "models/wavefront.h"
 #include "tests/fuzz/splitinput.h"
 
-namespace {
+using fuzzinput::check;
+using fuzzinput::nofile;
 
-// The constructor opens files; the fuzzer starts from a model on a missing
-// pair, which the reader leaves empty, and feeds it streams.
-const char* const nofile = "/nonexistent/fuzz";
+namespace {
 
 template <class T>
 bool inside(int index, const std::vector<T>& list) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
-void check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace
@@ -27,6 +22,8 @@ void check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzinput::Parts parts = fuzzinput::split(data, size);
     if (!parts.mtl || !parts.obj) return 0;
+    // The constructor opens files; the fuzzer starts from a model on a missing
+    // pair, which the reader leaves empty, and feeds it streams.
     Wavefront model(nofile, nofile, 1.0f);
     model.materials.clear();
     if (!model.readmaterials(parts.mtl.get())) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -33,6 +34,15 @@ inline Parts split(const std::uint8_t* data, std::size_t size) {
     if (zero == nullptr) return Parts{openbytes(data, size), openbytes(data, size)};
     const std::size_t mtlsize = static_cast<const std::uint8_t*>(zero) - data;
     return Parts{openbytes(data, mtlsize), openbytes(data + mtlsize + 1, size - mtlsize - 1)};
+}
+
+// A pair that does not exist: the readers are built empty on it, then fed
+// the input's two parts.
+inline const char* const nofile = "/nonexistent/fuzz";
+
+// Stops the fuzzer on a broken promise of the readers.
+inline void check(bool condition) {
+    if (!condition) std::abort();
 }
 
 }  // namespace fuzzinput

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "models/wavefront.h"
+#include "shell/lighting.h"
 #include "shell/platform.h"
 
 namespace {
@@ -115,14 +116,7 @@ TEST_F(Drawing, AModelWithoutFacesDrawsNothing) {
 // behind the scene and the global ambient of one half.
 void gamelighting() {
     glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    const GLfloat none[] = {0, 0, 0, 1}, faint[] = {0.04f, 0.04f, 0.04f, 1}, behind[] = {0, 0, -100, 1};
-    glLightfv(GL_LIGHT1, GL_AMBIENT, none);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, faint);
-    glLightfv(GL_LIGHT1, GL_POSITION, behind);
-    glEnable(GL_LIGHT1);
-    const GLfloat half[] = {0.5f, 0.5f, 0.5f, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, half);
+    setuplighting();
     gluPerspective(60.0, 800.0 / 600.0, static_cast<double>(0.1f), 100.0);
     glTranslatef(0, 0, -1);
 }

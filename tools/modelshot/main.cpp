@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "models/wavefront.h"
+#include "shell/lighting.h"
 #include "shell/platform.h"
 
 namespace {
@@ -52,21 +53,6 @@ struct Image {
     int w, h;
     std::vector<std::uint8_t> rgb;
 };
-
-// The game's lights: a faint positional light behind the scene and a global
-// ambient of one half, so models show about half of their colour.
-void setuplighting() {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    const GLfloat ambient[] = {0, 0, 0, 1}, diffuse[] = {0.04f, 0.04f, 0.04f, 1}, position[] = {0, 0, -100, 1};
-    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT1, GL_POSITION, position);
-    glEnable(GL_LIGHT1);
-    const GLfloat global[] = {0.5f, 0.5f, 0.5f, 1};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global);
-}
 
 // Clears to the sky, pale at the top and deeper blue below, the range the
 // game's sky box spans.
@@ -159,6 +145,8 @@ int main(int argc, char** argv) {
     for (const Entry& e : entries)
         models.push_back(std::make_unique<Wavefront>((dir + "/" + e.file + ".obj").c_str(),
                                                      (dir + "/" + e.file + ".mtl").c_str(), e.scale));
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     setuplighting();
 
     const int rows = (modelcount + columns - 1) / columns;
