@@ -5,6 +5,11 @@
 
 #include <GL/gl.h>
 
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
+
 #include "backdrop/noise.h"
 
 namespace {
@@ -13,7 +18,38 @@ namespace {
 // cells of 341 texels, the third row of cells left empty.
 constexpr int skysize = 1024;
 
+// The sky's image as painted: the noise table filled, the triangles and the
+// atlas with its pixels.
+struct Paintedsky {
+    std::vector<Triangle> triangles;
+    TextureManager image{skysize, skysize, 12};
+};
+
+std::unique_ptr<Paintedsky> paint() {
+    auto sky = std::make_unique<Paintedsky>();
+    init();
+    sky->triangles = buildskytriangles();
+    paintsky(sky->image, sky->triangles, buildskysamples());
+    return sky;
+}
+
+// The image being painted ahead, if paintskyahead was called; main thread only.
+std::future<std::unique_ptr<Paintedsky>> ahead;
+
 }  // namespace
+
+void paintskyahead() {
+    if (ahead.valid()) return;
+    std::packaged_task<std::unique_ptr<Paintedsky>()> task(paint);
+    std::future<std::unique_ptr<Paintedsky>> result = task.get_future();
+    try {
+        // Detached: a program that ends before its sky is built does not wait for it.
+        std::thread(std::move(task)).detach();
+        ahead = std::move(result);
+    } catch (const std::system_error&) {
+        // No thread to spare: the Skycube paints its image itself.
+    }
+}
 
 // The rows go up under the default unpack alignment of 4 bytes, which the
 // sky's rows of 1024 RGB texels, 3072 bytes, meet.
@@ -29,13 +65,11 @@ unsigned uploadsky(const TextureManager& painted) {
 }
 
 Skycube::Skycube() : texture(0), angle(0) {
-    init();
-    triangles = buildskytriangles();
-    TextureManager painted(skysize, skysize, static_cast<int>(triangles.size()));
-    paintsky(painted, triangles, buildskysamples());
-    texture = uploadsky(painted);
+    std::unique_ptr<Paintedsky> painted = ahead.valid() ? ahead.get() : paint();
+    triangles = std::move(painted->triangles);
+    texture = uploadsky(painted->image);
     // Drawing needs only the geometry; the 3 MiB image goes with painted.
-    atlas.copygeometry(painted);
+    atlas.copygeometry(painted->image);
 }
 
 void Skycube::draw() {

@@ -15,7 +15,8 @@ public:
     unsigned texture;                 // GL name of the sky texture
     float angle;                      // scroll angle in degrees, grows by 0.2 per tick
 
-    // Paints and uploads the texture; needs a current GL context.
+    // Paints and uploads the texture; needs a current GL context. The image
+    // painted ahead by paintskyahead is taken when there is one.
     Skycube();
     Skycube(const Skycube&) = delete;
     Skycube& operator=(const Skycube&) = delete;
@@ -25,6 +26,13 @@ public:
     // One tick's turn of the sky.
     void scrolldown();
 };
+
+// Starts painting the sky's image on threads of its own and returns at once,
+// so that the Skycube built later in start-up finds the image ready (or
+// waits for the rest of it) instead of painting it then. Painting needs no
+// window, so it can run while the window and its context are being made.
+// Call it once, before the Skycube is built; calling it is optional.
+void paintskyahead();
 
 // The steps of building the sky, apart so they can be tried without a window.
 

@@ -24,6 +24,7 @@ tick=$(gbench "$build/bench/sim/bench_sim" 'BM_busytick')
 game=$(gbench "$build/bench/sim/bench_sim" 'BM_wholegame')
 frame=$(cd "$root/assets" && bash "$xvfb" "$build/bench/frame/bench_frame")
 empty=$(sed -n 's/.*empty \([0-9.]*\) ms;.*/\1/p' <<<"$frame")
+skyalone=$(sed -n 's/.*sky alone \([0-9.]*\) ms (\([0-9.]*\)x).*/\1 ms (\2 x empty)/p' <<<"$frame")
 early=$(sed -n 's/.*first seconds \([0-9.]*\) ms (\([0-9.]*\)x).*/\1 ms (\2 x empty)/p' <<<"$frame")
 busy=$(sed -n 's/.*busy \([0-9.]*\) ms (\([0-9.]*\)x).*/\1 ms (\2 x empty)/p' <<<"$frame")
 timer=$("$build/bench/bench_timer" 30 | sed -n 's/.*error \([-+0-9.]*\) %.*/\1 %/p')
@@ -51,6 +52,7 @@ row "sky painting (745,464 samples)" "$paint" "under 20 ms"
 row "one busy tick" "$tick" "under 140 us (1 % of 14 ms)"
 row "whole game, 43,251 ticks, headless" "$game" "under 0.2 s"
 row "empty frame (clear and swap)" "$empty ms" ""
+row "frame with the sky alone" "$skyalone" "(the least a frame in play costs)"
 row "frame in play, first seconds" "$early" "within 2 x empty"
 row "frame in play, busy late game" "$busy" "within 2 x empty"
 row "timer rate over 30 s" "$timer" "within 0.5 %"

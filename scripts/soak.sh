@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Soak: the real program under Xvfb, played by a monkey of random keys and
 # clicks. It must never crash or hang, must answer the close request with
-# status 0, and its resident memory may grow by less than 1 MB from the first
-# minute (the first fifth of a short run) to the end. Resident memory breathes
-# by a page cluster or two as frames allocate, so each side of the comparison
-# is the highest reading of its stretch: the second fifth and the last fifth.
-#   soak.sh GAME [SECONDS]   (40 seconds by default; the long mode uses 300)
+# status 0, and its resident memory may grow by less than 1 MB after the first
+# minute. The first minute is warm-up: the renderer keeps the memory of the
+# busiest frame it has drawn so far, and the monkey's game grows busier as it
+# goes on. Resident memory also breathes by a page cluster or two as frames
+# allocate, so each side of the comparison is the highest reading of its
+# stretch: the first and the last third of the time after the first minute.
+#   soak.sh GAME [SECONDS]   (90 seconds by default; the long mode uses 300)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:?path of the game}
-seconds=${2:-40}
-[ -n "$seconds" ] || seconds=40
+seconds=${2:-90}
+[ -n "$seconds" ] || seconds=90
+[ "$seconds" -ge 75 ] || { echo "soak: needs at least 75 seconds, a minute of warm-up and a stretch after it" >&2; exit 2; }
 exec bash "$root/tests/support/with-xvfb.sh" bash -c '
 set -u
 game=$1 seconds=$2 root=$3
@@ -49,12 +52,12 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
   esac
   events=$((events + 1))
   now=$((SECONDS - start))
-  if [ $now -ge $((seconds / 5)) ] && [ $now -lt $((2 * seconds / 5)) ]; then
+  if [ $now -ge 60 ] && [ $now -lt $((60 + (seconds - 60) / 3)) ]; then
     r=$(rss); [ "$r" -gt "$baseline" ] && baseline=$r
-  elif [ $now -ge $((4 * seconds / 5)) ]; then
+  elif [ $now -ge $((seconds - (seconds - 60) / 3)) ]; then
     r=$(rss); [ "$r" -gt "$final" ] && final=$r
   fi
-  if [ -n "${SOAK_TRACE:-}" ] && [ $((events % 50)) -eq 0 ]; then echo "t=$((SECONDS - start)) rss=$(rss)"; fi
+  if [ -n "${SOAK_TRACE:-}" ] && [ $((events % 50)) -eq 0 ]; then echo "t=$((SECONDS - start)) rss=$(rss) anon=$(awk "/^RssAnon/ {print \$2}" /proc/$pid/status)"; fi
   sleep 0.0$((RANDOM % 5))
 done
 peak=$(awk "/^VmHWM/ {print \$2}" /proc/$pid/status)
@@ -63,7 +66,7 @@ for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
 if kill -0 $pid 2>/dev/null; then echo "soak: the game did not answer the close request"; kill -9 $pid; exit 1; fi
 wait $pid; status=$?
 growth=$((final - baseline))
-echo "soak: $seconds s, $events monkey events; resident at most $baseline kB early on, at most $final kB at the end (growth $growth kB); peak $peak kB; exit status $status"
+echo "soak: $seconds s, $events monkey events; resident at most $baseline kB just after the first minute, at most $final kB at the end (growth $growth kB); peak $peak kB; exit status $status"
 [ $status -eq 0 ] || { echo "soak: exit status $status"; exit 1; }
 [ $growth -lt 1024 ] || { echo "soak: resident memory grew by $growth kB"; exit 1; }
 rm -f /tmp/orbivane-soak.$$.log

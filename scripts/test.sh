@@ -5,7 +5,7 @@
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the threaded parts (ticker, music thread, shared words) under ThreadSanitizer;
 #   4. a short run of each fuzzer over the model and font readers;
-#   5. a short soak of the real program under a monkey of random keys and clicks.
+#   5. a short soak (90 s) of the real program under a monkey of random keys and clicks.
 # ORBIVANE_LONG=1 runs the long soak (5 minutes) and longer fuzzing instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

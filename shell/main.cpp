@@ -3,6 +3,7 @@
 // when the models, read before main, were done.
 #include <cstdio>
 
+#include "backdrop/skycube.h"
 #include "shell/platform.h"
 #include "shell/startup.h"
 
@@ -14,6 +15,9 @@ __attribute__((constructor(101))) void markloaded() { startupmark("loaded"); }
 
 int main() {
     startupmark("models");
+    // The sky's image takes no window to paint: its threads paint it while
+    // the display, the window and the GL context are being set up.
+    paintskyahead();
     if (!hasdisplay()) {
         std::fputs("orbivane: no display to open a window on; run it from a desktop session (is DISPLAY set?)\n",
                    stderr);

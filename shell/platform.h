@@ -92,6 +92,11 @@ bool hassound(const char* name);
 // start cuts off the one still playing. Silent without an audio device.
 void playsound(const char* name);
 
+// Starts reading a MIDI file, with the soundfont it is played with, on a
+// thread of its own and returns at once, so that a later openmusic of the
+// same file takes what was read instead of reading it then. Nothing plays.
+void readmusicahead(const char* file);
+
 // Opens a MIDI file for playing; false when it cannot be opened.
 bool openmusic(const char* file);
 

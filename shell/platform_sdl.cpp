@@ -11,8 +11,10 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "shell/platform.h"
@@ -165,6 +167,18 @@ Mix_Chunk* decoded(const Resource* r) {
 // The piece the music thread opened; that thread alone touches it.
 Mix_Music* music = nullptr;
 
+// A piece being read ahead and the file it comes from: set by the main
+// thread before the music thread starts, taken by the music thread's open.
+std::string aheadfile;
+std::future<Mix_Music*> aheadmusic;
+
+// Only a regular file is handed to the mixer: a folder of that name opens
+// like a file but cannot be read, and SDL_mixer crashes on it.
+bool musicfile(const char* file) {
+    std::error_code failed;
+    return std::filesystem::is_regular_file(file, failed);
+}
+
 }  // namespace
 
 bool hasdisplay() { return videoready(); }
@@ -273,14 +287,30 @@ void playsound(const char* name) {
     if (Mix_Chunk* chunk = decoded(r)) Mix_PlayChannel(0, chunk, 0);
 }
 
+void readmusicahead(const char* file) {
+    if (aheadmusic.valid() || !audioready() || !musicfile(file)) return;
+    // Reading the piece loads the whole soundfont, the longest part of opening it.
+    std::packaged_task<Mix_Music*()> task([name = std::string(file)] { return Mix_LoadMUS(name.c_str()); });
+    std::future<Mix_Music*> result = task.get_future();
+    try {
+        std::thread(std::move(task)).detach();
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: the open reads the piece itself
+    }
+    aheadfile = file;
+    aheadmusic = std::move(result);
+}
+
 bool openmusic(const char* file) {
     if (!audioready()) return false;
     if (music != nullptr) Mix_FreeMusic(music);
     music = nullptr;
-    // Only a regular file is handed to the mixer: a folder of that name opens
-    // like a file but cannot be read, and SDL_mixer crashes on it.
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(file, failed)) return false;
+    if (aheadmusic.valid() && aheadfile == file) {
+        // Waits for the rest of the reading when it has not finished yet.
+        music = aheadmusic.get();
+        if (music != nullptr) return true;
+    }
+    if (!musicfile(file)) return false;
     music = Mix_LoadMUS(file);
     return music != nullptr;
 }

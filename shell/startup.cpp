@@ -34,6 +34,10 @@ int orbivanemain() {
         return 0;
     }
     startupmark("sound");
+    // Reading the music with its soundfont takes a good part of start-up and
+    // needs nothing else, so it runs beside the next steps; the music
+    // thread's open at the end takes what was read.
+    readmusicahead("music.mid");
 
     void* window = openwindow("Orbivane", window_width, window_height, "ufoicon.ico", WndProc);
     if (window == nullptr) {

@@ -1,8 +1,10 @@
 // Frame cost at 800 by 600 under the real renderer: a busy game screen (sky,
 // saucers, bombs, missiles, wrecks, explosions, health text) against an empty
-// frame (clear and swap only), measured in the same run and the same window.
+// frame (clear and swap only), measured in the same run and the same window,
+// with the sky alone between them: the least a frame in play can cost.
 // Run it in a display; under Xvfb it measures Mesa's software renderer.
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,15 +37,32 @@ void busyworld() {
     gamestate = stateplaying;
 }
 
-double milliseconds(void* window, int frames, bool busy) {
+enum class Frame { empty, skyalone, game };
+
+double milliseconds(void* window, int frames, Frame what) {
     const auto start = clock::now();
     for (int i = 0; i < frames; ++i) {
-        if (busy) {
+        if (what == Frame::game) {
             drawframe();
             theta = theta + 1;
         } else {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        if (what == Frame::skyalone) {
+            // The sky as the game screen draws it, behind everything else.
+            glLoadIdentity();
+            gluPerspective(60.0, 800.0 / 600.0, 0.1f, 100.0);
+            glPushMatrix();
+            glTranslatef(0, 0, -1);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_DEPTH_TEST);
+            skycube->draw();
+            glDepthMask(GL_TRUE);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glPopMatrix();
         }
         swapbuffers(window);
     }
@@ -65,15 +84,18 @@ int main() {
     setuplighting();
     reseteverything();
     gamestate = stateplaying;
-    milliseconds(window, 20, true);  // warm the renderer up
+    milliseconds(window, 20, Frame::game);  // warm the renderer up
+    milliseconds(window, 20, Frame::skyalone);
     const int frames = 200;
-    const double empty = milliseconds(window, frames, false);
-    const double start = milliseconds(window, frames, true);
+    const double empty = milliseconds(window, frames, Frame::empty);
+    const double sky = milliseconds(window, frames, Frame::skyalone);
+    const double start = milliseconds(window, frames, Frame::game);
     busyworld();
-    milliseconds(window, 20, true);
-    const double busy = milliseconds(window, frames, true);
-    std::printf("frame: empty %.2f ms; in play: first seconds %.2f ms (%.2fx), busy %.2f ms (%.2fx)\n", empty,
-                start, start / empty, busy, busy / empty);
+    milliseconds(window, 20, Frame::game);
+    const double busy = milliseconds(window, frames, Frame::game);
+    std::printf("frame: empty %.2f ms; sky alone %.2f ms (%.2fx); in play: first seconds %.2f ms (%.2fx), busy %.2f ms "
+                "(%.2fx)\n",
+                empty, sky, sky / empty, start, start / empty, busy, busy / empty);
     closewindow(window);
     return 0;
 }

@@ -63,7 +63,9 @@ std::vector<Mark> onerun() {
         setenv("ORBIVANE_STARTUP_TIMES", "1", 1);
         setenv("SDL_AUDIODRIVER", "disk", 0);
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
-        execl(ORBIVANE, ORBIVANE, static_cast<char*>(nullptr));
+        // ORBIVANE_GAME names another build of the game to time instead.
+        const char* game = std::getenv("ORBIVANE_GAME") ? std::getenv("ORBIVANE_GAME") : ORBIVANE;
+        execl(game, game, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(out[1]);

@@ -22,6 +22,8 @@ constexpr double pi = 3.14159265358979323846;
 class SkyGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // As in the game: the image is painted while the window is made.
+        paintskyahead();
         window = openwindow("Orbivane sky test", 800, 600, nullptr, defaultwindowproc);
         ASSERT_NE(window, nullptr) << "no GL window; run under tests/support/with-xvfb.sh";
         sky = new Skycube;
@@ -102,6 +104,15 @@ TEST_F(SkyGl, UploadedTextureIsThePaintedImage) {
     TextureManager painted(skysize, skysize, 12);
     paintskyreference(painted, triangles, buildskysamples());
     EXPECT_EQ(std::memcmp(uploaded.data(), painted.pixels, uploaded.size()), 0);
+
+    // A sky built with nothing painted ahead paints the same image itself.
+    const Skycube again;
+    std::vector<std::uint8_t> repainted(uploaded.size());
+    glBindTexture(GL_TEXTURE_2D, again.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, repainted.data());
+    EXPECT_NE(again.texture, sky->texture);
+    EXPECT_EQ(std::memcmp(repainted.data(), painted.pixels, repainted.size()), 0);
+    glBindTexture(GL_TEXTURE_2D, sky->texture);
 }
 
 // The sky colour seen through window pixel (px, py): the eye's ray through

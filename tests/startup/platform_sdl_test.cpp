@@ -124,8 +124,10 @@ void newstartcutsofftheoldone() {
     verdict(7);
 }
 
-void musicisheardandplayreturnswhenitends() {
+// Read ahead or not, the opened piece is the same and is heard.
+void musicisheardandplayreturnswhenitends(bool readahead) {
     capturetofile();
+    if (readahead) readmusicahead("music.mid");
     if (!openmusic("music.mid")) verdict(2);
     const std::size_t start = capturedbytes();
     std::thread player([] { verdict(playmusic() ? 10 : 3); });
@@ -141,6 +143,8 @@ void musicisheardandplayreturnswhenitends() {
 
 void missingmusicfailsatonce() {
     capturetofile();
+    // A piece read ahead from another file is not taken for the one asked for.
+    readmusicahead("music.mid");
     if (openmusic("no-such-music.mid")) verdict(2);
     const auto before = std::chrono::steady_clock::now();
     if (playmusic()) verdict(3);
@@ -152,6 +156,7 @@ void withoutanaudiodeviceeverythingissilent() {
     // The sound is still there to be found; playing it does nothing.
     if (!hassound("explosion")) verdict(2);
     playsound("explosion");
+    readmusicahead("music.mid");
     if (openmusic("music.mid")) verdict(3);
     verdict(playmusic() ? 4 : 0);
 }
@@ -168,7 +173,11 @@ TEST_F(Platformaudio, NewStartCutsOffTheOldOne) {
 }
 
 TEST_F(Platformaudio, MusicIsHeardAndPlayReturnsWhenItEnds) {
-    EXPECT_EXIT(musicisheardandplayreturnswhenitends(), ::testing::ExitedWithCode(10), "");
+    EXPECT_EXIT(musicisheardandplayreturnswhenitends(false), ::testing::ExitedWithCode(10), "");
+}
+
+TEST_F(Platformaudio, MusicReadAheadIsHeardTheSame) {
+    EXPECT_EXIT(musicisheardandplayreturnswhenitends(true), ::testing::ExitedWithCode(10), "");
 }
 
 TEST_F(Platformaudio, MissingMusicFailsAtOnce) {

@@ -41,10 +41,12 @@ TEST_F(Startup, WithoutTheSoundOnlyTheMessageShows) {
 TEST_F(Startup, FirstFrameWaitsForTheMusicToOpen) {
     // Opening the music takes a while, as loading a soundfont does; the
     // first frame must still come after it. The quit comes with that frame.
+    // Reading the music starts before the window, so it runs beside it.
     fake::musicopenms = 150;
     fake::quitafterswaps = 1;
     EXPECT_EQ(orbivanemain(), 0);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"openwindow", "openmusic", "swap", "closewindow"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"readmusicahead", "openwindow", "openmusic", "swap", "closewindow"}));
     EXPECT_TRUE(musicrolling);
     EXPECT_TRUE(fake::errors.empty()) << fake::errors.front();
     // The font was read from the working directory and lives on.

@@ -98,6 +98,8 @@ bool hassound(const char*) { return fake::soundpresent; }
 
 void playsound(const char* name) { fake::sounds.emplace_back(name); }
 
+void readmusicahead(const char*) { logcall("readmusicahead"); }
+
 bool openmusic(const char*) {
     if (fake::musicopenms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fake::musicopenms));
     logcall("openmusic");

@@ -19,7 +19,7 @@ extern int swaps;                          // buffer swaps so far
 extern bool soundpresent;                  // what hassound() answers
 extern int windowsopened;                  // windows opened so far
 extern int windowsclosed;                  // windows closed so far
-extern std::vector<std::string> calls;     // "openwindow", "closewindow", "openmusic", "swap", in the order made
+extern std::vector<std::string> calls;     // "openwindow", "closewindow", "readmusicahead", "openmusic", "swap", in the order made
 extern std::mutex callslock;               // guards calls: the music thread adds to it too
 extern int musicopenms;                    // how long openmusic() takes, as loading a soundfont would
 extern int quitafterswaps;                 // when above 0, the quit message is posted at this many swaps
