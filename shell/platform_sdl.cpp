@@ -290,13 +290,22 @@ void playsound(const char* name) {
 void readmusicahead(const char* file) {
     if (aheadmusic.valid() || !audioready() || !musicfile(file)) return;
     // Reading the piece loads the whole soundfont, the longest part of opening it.
-    std::packaged_task<Mix_Music*()> task([name = std::string(file)] { return Mix_LoadMUS(name.c_str()); });
-    std::future<Mix_Music*> result = task.get_future();
-    try {
-        std::thread(std::move(task)).detach();
-    } catch (const std::system_error&) {
-        return;  // no thread to spare: the open reads the piece itself
+    using Reading = std::packaged_task<Mix_Music*()>;
+    auto* task = new Reading([name = std::string(file)] { return Mix_LoadMUS(name.c_str()); });
+    std::future<Mix_Music*> result = task->get_future();
+    // An SDL thread: SDL frees what it kept for the thread when the thread ends.
+    const auto run = [](void* data) -> int {
+        auto* reading = static_cast<Reading*>(data);
+        (*reading)();
+        delete reading;
+        return 0;
+    };
+    SDL_Thread* thread = SDL_CreateThread(run, "music ahead", task);
+    if (thread == nullptr) {
+        delete task;  // no thread to spare: the open reads the piece itself
+        return;
     }
+    SDL_DetachThread(thread);
     aheadfile = file;
     aheadmusic = std::move(result);
 }
