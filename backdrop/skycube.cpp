@@ -25,11 +25,12 @@ struct Paintedsky {
     TextureManager image{skysize, skysize, 12};
 };
 
-std::unique_ptr<Paintedsky> paint() {
+// Paints on every core, or on as many threads as asked for.
+std::unique_ptr<Paintedsky> paint(int threads) {
     auto sky = std::make_unique<Paintedsky>();
     init();
     sky->triangles = buildskytriangles();
-    paintsky(sky->image, sky->triangles, buildskysamples());
+    paintsky(sky->image, sky->triangles, buildskysamples(), threads);
     return sky;
 }
 
@@ -40,7 +41,8 @@ std::future<std::unique_ptr<Paintedsky>> ahead;
 
 void paintskyahead() {
     if (ahead.valid()) return;
-    std::packaged_task<std::unique_ptr<Paintedsky>()> task(paint);
+    // One thread: the other cores are busy making the window meanwhile.
+    std::packaged_task<std::unique_ptr<Paintedsky>()> task([] { return paint(1); });
     std::future<std::unique_ptr<Paintedsky>> result = task.get_future();
     try {
         // Detached: a program that ends before its sky is built does not wait for it.
@@ -65,7 +67,7 @@ unsigned uploadsky(const TextureManager& painted) {
 }
 
 Skycube::Skycube() : texture(0), angle(0) {
-    std::unique_ptr<Paintedsky> painted = ahead.valid() ? ahead.get() : paint();
+    std::unique_ptr<Paintedsky> painted = ahead.valid() ? ahead.get() : paint(0);
     triangles = std::move(painted->triangles);
     texture = uploadsky(painted->image);
     // Drawing needs only the geometry; the 3 MiB image goes with painted.

@@ -54,8 +54,9 @@ void paintskyreference(TextureManager& atlas, const std::vector<Triangle>& trian
 
 // Paints the same image, texel for texel, faster: it finds the last sample
 // to land on each texel first and works out only those colours, spread over
-// the machine's cores. Needs init().
-void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, const std::vector<Vector>& samples);
+// the machine's cores, or over as many threads as asked for. Needs init().
+void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, const std::vector<Vector>& samples,
+              int threads = 0);
 
 // Uploads a painted image as a new texture with nearest filtering and
 // leaves it bound; returns its GL name. Needs a current GL context.

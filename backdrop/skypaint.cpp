@@ -52,11 +52,13 @@ void direction(const Triangle& t, const Vector& w, float* dx, float* dy, float* 
     *dz = d[2] / length;
 }
 
-// Runs work(part, parts) for every part, one part per core, this thread
-// taking part 0. A part whose thread cannot be started runs here too.
+// Runs work(part, parts) for every part, one part per core (or as many
+// parts as asked for), this thread taking part 0. A part whose thread
+// cannot be started runs here too.
 template <typename Work>
-void oneverycore(Work work) {
-    const int parts = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+void oneverycore(Work work, int asked = 0) {
+    const int parts = asked > 0 ? std::min(asked, 16)
+                                : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     std::vector<std::thread> helpers;
     std::vector<int> leftover;
     for (int part = 1; part < parts; ++part) {
@@ -128,7 +130,8 @@ void paintskyreference(TextureManager& atlas, const std::vector<Triangle>& trian
         }
 }
 
-void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, const std::vector<Vector>& samples) {
+void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, const std::vector<Vector>& samples,
+              int threads) {
     // Only the last write to a texel shows. So first, in painting order, each
     // texel under a sample is marked with that sample; the mark of the last
     // one stays. The marks live in the image itself: 24 bits per texel hold
@@ -189,7 +192,7 @@ void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, con
             }
         }
         colourblock();
-    });
+    }, threads);
 }
 
 void insettexcoords(const TextureManager& atlas, int i, float s[3], float t[3]) {

@@ -129,6 +129,9 @@ void drawframe() {
     switch (gamestate) {
     case statemenu:
         drawgamemenu();
+        // Handed to the renderer now, the menu is rasterised during the sleep
+        // rather than at the swap.
+        glFlush();
         sleepms(20);
         break;
     case stateplaying:

@@ -41,7 +41,22 @@ BENCHMARK_TEMPLATE(BM_paint, paintskyreference)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);
-BENCHMARK_TEMPLATE(BM_paint, paintsky)
+// The fast painter on every core, as a sky built on the spot paints, and
+// on one thread, as start-up paints it ahead beside the window's making.
+void paintonallcores(TextureManager& image, const std::vector<Triangle>& triangles,
+                     const std::vector<Vector>& samples) {
+    paintsky(image, triangles, samples);
+}
+void paintononethread(TextureManager& image, const std::vector<Triangle>& triangles,
+                      const std::vector<Vector>& samples) {
+    paintsky(image, triangles, samples, 1);
+}
+BENCHMARK_TEMPLATE(BM_paint, paintononethread)
+    ->Name("BM_paintskyonethread")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_TEMPLATE(BM_paint, paintonallcores)
     ->Name("BM_paintsky")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -186,9 +186,14 @@ TEST_F(SkyPaint, MarginBeyondTheLastColumnIsDroppedNotWrapped) {
 }
 
 TEST_F(SkyPaint, FastPainterMatchesTexelForTexel) {
-    TextureManager fast(skysize, skysize, 12);
-    paintsky(fast, *triangles, *samples);
-    EXPECT_EQ(std::memcmp(fast.pixels, image->pixels, static_cast<std::size_t>(skysize) * skysize * 3), 0);
+    // On every core, as a sky built on the spot is painted; on one thread, as
+    // start-up paints it ahead beside the window; and on more threads than cores.
+    for (int threads : {0, 1, 3}) {
+        TextureManager fast(skysize, skysize, 12);
+        paintsky(fast, *triangles, *samples, threads);
+        EXPECT_EQ(std::memcmp(fast.pixels, image->pixels, static_cast<std::size_t>(skysize) * skysize * 3), 0)
+            << threads << " threads";
+    }
 }
 
 TEST(SkyPaintShapes, FastPainterMatchesOnOtherAtlases) {
