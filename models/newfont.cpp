@@ -37,12 +37,8 @@ void fillcharmap(unsigned char (&charmap)[256]) {
         charmap['a' + i] = static_cast<unsigned char>(26 + i);
     }
     for (int i = 0; i < 10; ++i) charmap['0' + i] = static_cast<unsigned char>(52 + i);
-    charmap[';'] = 62;
-    charmap['!'] = 63;
-    charmap['.'] = 64;
-    charmap[':'] = 65;
-    charmap['$'] = 66;
-    charmap['%'] = 67;
+    const unsigned char signs[] = ";!.:$%";
+    for (int i = 0; i < 6; ++i) charmap[signs[i]] = static_cast<unsigned char>(62 + i);
 }
 
 // Moves y into the band around 0: y minus its integer part, then plus a half,
