@@ -18,17 +18,6 @@ namespace {
 constexpr float spacing = 0.05f;
 constexpr float spacewidth = 0.3f;
 
-void drawbackdrop() {
-    // The sky neither tests nor writes depth and shows both faces.
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    if (skycube != nullptr) skycube->draw();
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-}
-
 void drawplane() {
     glPushMatrix();
     glTranslatef(0, -0.4f, 0);
@@ -58,6 +47,17 @@ void drawhealth() {
 }
 
 }  // namespace
+
+void drawbackdrop() {
+    // The sky neither tests nor writes depth and shows both faces.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    if (skycube != nullptr) skycube->draw();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
 
 void drawgamescreen() {
     glPushMatrix();

@@ -4,6 +4,10 @@
 
 // The world, the backdrop and the health text; clears shipa afterwards.
 void drawgamescreen();
+// The backdrop alone, as the game screen draws it first: depth writes, the
+// depth test and culling off, restored afterwards. Expects the play plane's
+// step back by one unit in the current matrix.
+void drawbackdrop();
 // Title, the three entries and the rocking saucer cursor.
 void drawgamemenu();
 // How to play.

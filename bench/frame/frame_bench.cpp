@@ -11,6 +11,7 @@
 
 #include "backdrop/skycube.h"
 #include "models/newfont.h"
+#include "screens/screens.h"
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/lighting.h"
@@ -55,13 +56,7 @@ double milliseconds(void* window, int frames, Frame what) {
             gluPerspective(60.0, 800.0 / 600.0, 0.1f, 100.0);
             glPushMatrix();
             glTranslatef(0, 0, -1);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_DEPTH_TEST);
-            skycube->draw();
-            glDepthMask(GL_TRUE);
-            glEnable(GL_DEPTH_TEST);
-            glEnable(GL_CULL_FACE);
+            drawbackdrop();
             glPopMatrix();
         }
         swapbuffers(window);

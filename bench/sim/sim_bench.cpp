@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "sim/tick.h"
 #include "sim/world.h"
+#include "tests/sim/freshworld.h"
 #include "tests/support/fakeplatform.h"
 
 namespace {
@@ -26,16 +27,6 @@ void setboxes() {
     bigufodamaged.box = bigufo.box;
     bombmesh.box = Box{-0.008f, 0.008f, -0.015f, 0.015f, -0.008f, 0.008f};
     missile.box = Box{-0.004f, 0.004f, -0.015f, 0.015f, -0.004f, 0.004f};
-}
-
-void freshgame() {
-    fake::reset();
-    reseteverything();
-    resetgamerand();
-    theta = 0;
-    shipangle = 0;
-    countsincemissile = 0;
-    gamestate = stateplaying;
 }
 
 // A world in the thick of stage 3: twelve swaying saucers above the plane,
@@ -85,7 +76,7 @@ struct Busy {
 
 void BM_restorebusyworld(benchmark::State& state) {
     setboxes();
-    freshgame();
+    simtest::freshworld();
     const Busy busy;
     for (auto _ : state) {
         busy.restore();
@@ -97,7 +88,7 @@ BENCHMARK(BM_restorebusyworld);
 // Includes the restore above; subtract it for the tick alone.
 void BM_busytick(benchmark::State& state) {
     setboxes();
-    freshgame();
+    simtest::freshworld();
     const Busy busy;
     fake::heldkeys = {VK_RIGHT, VK_RCONTROL};
     for (auto _ : state) {
@@ -118,7 +109,7 @@ void BM_wholegame(benchmark::State& state) {
     setboxes();
     std::size_t explosionsheard = 0;
     for (auto _ : state) {
-        freshgame();
+        simtest::freshworld();
         while (physicsactual < 43251) {
             const bool right = (physicsactual / 150) % 2 == 0;
             fake::heldkeys = {right ? VK_RIGHT : VK_LEFT, VK_RCONTROL};

@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "sim/tick.h"
 #include "sim/world.h"
+#include "tests/sim/freshworld.h"
 #include "tests/support/fakeplatform.h"
 
 namespace simtest {
@@ -57,18 +58,6 @@ public:
 private:
     std::vector<Box> saved;
 };
-
-// A world as at the very start of the program: reseteverything leaves the
-// bank, theta and the missile counter alone, so they are cleared here too.
-inline void freshworld() {
-    fake::reset();
-    reseteverything();
-    resetgamerand();
-    theta = 0;
-    shipangle = 0;
-    countsincemissile = 0;
-    gamestate = stateplaying;
-}
 
 // The first n numbers of the random source from its starting state; the
 // source is left at its start.
