@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "models/wavefront.h"
 #include "shell/platform.h"
 
 namespace {
@@ -171,8 +172,7 @@ void Newfont::addface(const Face& f) {
 
 void Newfont::buildcharmap() { fillcharmap(charmap); }
 
-void Newfont::draw(int glyph) {
-    if (glyph < 0 || glyph >= glyphcount) return;
+void Newfont::sendglyph(int glyph) const {
     const int normalcount = static_cast<int>(normals.size());
     glBegin(GL_TRIANGLES);
     for (const Face& f : glyphs[glyph]) {
@@ -189,6 +189,36 @@ void Newfont::draw(int glyph) {
         }
     }
     glEnd();
+}
+
+void Newfont::draw(int glyph) {
+    if (glyph < 0 || glyph >= glyphcount) return;
+    if (!drawcompiled) {
+        sendglyph(glyph);
+        return;
+    }
+    if (glyphlists == 0 || listscontext != compiledcontext) {
+        // One block of names for all glyphs; each is filled at its first draw.
+        glyphlists = glGenLists(glyphcount);
+        listscontext = compiledcontext;
+        for (bool& c : compiled) c = false;
+    }
+    // No lists to be had (no current context): send the glyph as it is.
+    if (glyphlists == 0) {
+        sendglyph(glyph);
+        return;
+    }
+    // A glyph without triangles draws nothing and its list stays empty.
+    if (glyphs[glyph].empty()) return;
+    const unsigned list = glyphlists + static_cast<unsigned>(glyph);
+    if (!compiled[glyph]) {
+        glNewList(list, GL_COMPILE);
+        sendglyph(glyph);
+        glEndList();
+        compiled[glyph] = true;
+    }
+    // Replaying leaves the last corner's normal current, as sending it does.
+    glCallList(list);
 }
 
 void Newfont::drawchar(char c) { draw(charmap[static_cast<unsigned char>(c)]); }

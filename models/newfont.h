@@ -36,7 +36,9 @@ public:
     Newfont(const Newfont&) = delete;
     Newfont& operator=(const Newfont&) = delete;
 
-    // Sends glyph g's triangles to GL at the current transform, in the current colour.
+    // Sends glyph g's triangles to GL at the current transform, in the
+    // current colour: compiled into a display list at the glyph's first draw
+    // in a context, replayed after that, like the models (models/wavefront.h).
     void draw(int glyph);
     // draw() of the character's glyph.
     void drawchar(char c);
@@ -58,4 +60,10 @@ public:
 private:
     void loadfile(const char* objfile, const char* mtlfile, float scale);
     void addface(const Face& f);
+    // glBegin to glEnd of the glyph's usable faces, vertex by vertex.
+    void sendglyph(int glyph) const;
+
+    unsigned glyphlists = 0;          // glyphcount display lists, glyph g's at glyphlists + g; 0 until made
+    unsigned listscontext = 0;        // compiledcontext when they were made
+    bool compiled[glyphcount] = {};   // whether glyph g's list holds its faces yet
 };

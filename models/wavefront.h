@@ -32,7 +32,9 @@ public:
     Wavefront(const Wavefront&) = delete;
     Wavefront& operator=(const Wavefront&) = delete;
 
-    // Sends the triangles to GL at the current transform and lighting.
+    // Sends the triangles to GL at the current transform and lighting: the
+    // first call in a context compiles them into a display list, every call
+    // after that replays it (see drawcompiled).
     void draw() const;
 
     // The two halves of loading, on files already open; tests feed them
@@ -44,4 +46,29 @@ public:
 
 private:
     void loadfile(const char* objfile, const char* mtlfile, float scale);
+    // glBegin to glEnd of every face, vertex by vertex.
+    void sendfaces() const;
+
+    mutable unsigned list = 0;        // display list of the faces; 0 until compiled
+    mutable unsigned listcontext = 0;  // compiledcontext when the list was made
 };
+
+// Compiled geometry. Every model and every glyph of the font is handed to GL
+// once, as a display list made at its first draw, and replayed from there:
+// the same colours, normals and vertices in the same order as sending them
+// one by one, so the picture and the state left behind (current colour and
+// normal, colour-material tracking) are the same to the last pixel.
+//
+// Display lists belong to the GL context they were made in, the window's;
+// closewindow ends that context and the lists with it. The game has one
+// window for its whole run. A program that opens another window after
+// closing one (the tests do) calls forgetcompiledgeometry once the new
+// context is current, so everything is compiled again there.
+
+// True (the game's way): draw from compiled lists. False: send every vertex
+// on every call, the way the screens are proven against.
+extern bool drawcompiled;
+// Which context the lists being made now belong to; forgetcompiledgeometry raises it.
+extern unsigned compiledcontext;
+// The context the lists were made in has ended: compile again at the next draw.
+void forgetcompiledgeometry();

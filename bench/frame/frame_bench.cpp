@@ -3,14 +3,18 @@
 // frame (clear and swap only), measured in the same run and the same window,
 // with the sky alone between them: the least a frame in play can cost.
 // Run it in a display; under Xvfb it measures Mesa's software renderer.
+// "bench_frame immediate" sends the models and glyphs vertex by vertex every
+// frame instead of replaying their compiled lists, to weigh the two.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "backdrop/skycube.h"
 #include "models/newfont.h"
+#include "models/wavefront.h"
 #include "screens/screens.h"
 #include "shell/game.h"
 #include "shell/globals.h"
@@ -67,7 +71,8 @@ double milliseconds(void* window, int frames, Frame what) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "immediate") == 0) drawcompiled = false;
     if (!hasdisplay()) {
         std::fputs("bench_frame: no display\n", stderr);
         return 1;

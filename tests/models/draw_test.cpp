@@ -1,7 +1,7 @@
 // Drawing models in a real GL context (run under Xvfb): flat colours per
 // material, normals from the right entries, a copy per call, the game's
 // lighting showing about half of each colour, and nothing for a model
-// without faces.
+// without faces; each case both from a compiled list and vertex by vertex.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -35,7 +35,8 @@ Pixel pixelat(int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-class Drawing : public testing::Test {
+// The parameter: whether models are drawn from their compiled lists.
+class Drawing : public testing::TestWithParam<bool> {
 protected:
     static void* window;
     fs::path dir;
@@ -45,6 +46,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(window, nullptr) << "no window: is there a display?";
+        drawcompiled = GetParam();
         dir = fs::temp_directory_path() / ("orbivane-draw-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         // Plain colours straight to the screen, coordinates as they are.
@@ -55,7 +57,10 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        drawcompiled = true;
+        fs::remove_all(dir);
+    }
 
     std::unique_ptr<Wavefront> model(const std::string& mtl, const std::string& obj) {
         std::ofstream(dir / "m.mtl") << mtl;
@@ -72,7 +77,7 @@ const char* square =
     "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nv -0.5 0.5 0\nvn 0 0 1\n"
     "usemtl red\nf 1//1 2//1 3//1\nusemtl green\nf 1//1 3//1 4//1\n";
 
-TEST_F(Drawing, EachFaceTakesItsMaterialsFlatColour) {
+TEST_P(Drawing, EachFaceTakesItsMaterialsFlatColour) {
     model(twocolours, square)->draw();
     EXPECT_EQ(pixelat(500, 200), (Pixel{255, 0, 0}));
     EXPECT_EQ(pixelat(300, 400), (Pixel{0, 255, 0}));
@@ -86,7 +91,34 @@ TEST_F(Drawing, EachFaceTakesItsMaterialsFlatColour) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(Drawing, EveryCallDrawsAnotherCopy) {
+TEST_P(Drawing, TheLastFacesColourAndNormalStayCurrent) {
+    // Faces of three colours and normals; the third is the last one sent.
+    const auto m = model("newmtl a\nKa 0.2 0.4 0.6\nnewmtl b\nKa 0.9 0.1 0.3\nnewmtl c\nKa 0.25 0.5 0.75\n",
+                         "v 0 0 0\nv 0.1 0 0\nv 0 0.1 0\nvn 0 0 1\nvn 0.5 0.5 0.5\nvn 0.3 0.2 0.1\n"
+                         "usemtl b\nf 1//1 2//1 3//1\nusemtl c\nf 1//2 2//3 3//2\nusemtl a\nf 1//1 2//2 3//3\n");
+    glColor3f(1, 1, 1);
+    glNormal3f(0, 1, 0);
+    for (int round = 0; round < 2; ++round) {  // the compiling call, then a replay
+        m->draw();
+        GLfloat colour[4], normal[3];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        glGetFloatv(GL_CURRENT_NORMAL, normal);
+        EXPECT_EQ(colour[0], 0.2f) << "round " << round;
+        EXPECT_EQ(colour[1], 0.4f);
+        EXPECT_EQ(colour[2], 0.6f);
+        EXPECT_EQ(normal[0], 0.3f);
+        EXPECT_EQ(normal[1], 0.2f);
+        EXPECT_EQ(normal[2], 0.1f);
+        // Colour tracking has carried the colour into the material as well.
+        GLfloat ambient[4];
+        glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+        EXPECT_EQ(ambient[1], 0.4f);
+        glColor3f(1, 1, 1);
+        glNormal3f(0, 1, 0);
+    }
+}
+
+TEST_P(Drawing, EveryCallDrawsAnotherCopy) {
     const auto m = model(twocolours, square);
     for (float x : {-0.5f, 0.5f}) {
         glPushMatrix();
@@ -100,9 +132,14 @@ TEST_F(Drawing, EveryCallDrawsAnotherCopy) {
     EXPECT_EQ(pixelat(400, 300), (Pixel{0, 0, 0}));
 }
 
-TEST_F(Drawing, AModelWithoutFacesDrawsNothing) {
+TEST_P(Drawing, AModelWithoutFacesDrawsNothing) {
     glDisable(GL_COLOR_MATERIAL);
+    // GL hands list names out in rising order here: a list made by the
+    // model would be the next one.
+    const GLuint before = glGenLists(1);
     model(twocolours, "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nvn 0 0 1\n")->draw();
+    EXPECT_FALSE(glIsList(before + 1)) << "no list for a model without faces";
+    glDeleteLists(before, 1);
     std::vector<unsigned char> frame(static_cast<std::size_t>(screenw) * screenh * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, screenw, screenh, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
@@ -121,7 +158,19 @@ void gamelighting() {
     glTranslatef(0, 0, -1);
 }
 
-TEST_F(Drawing, UnderTheGameLightsAFaceShowsAboutHalfItsColour) {
+// The colour where the point (x, y, 0) of the current transform lands,
+// whatever size the window's drawing area has.
+Pixel seenat(float x, float y) {
+    GLdouble modelview[16], projection[16], wx, wy, wz;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluProject(x, y, 0, modelview, projection, viewport, &wx, &wy, &wz);
+    return pixelat(static_cast<int>(wx), static_cast<int>(wy));
+}
+
+TEST_P(Drawing, UnderTheGameLightsAFaceShowsAboutHalfItsColour) {
     gamelighting();
     // Two halves of one colour; the left one's normal faces the viewer, the
     // right one's faces away.
@@ -130,7 +179,7 @@ TEST_F(Drawing, UnderTheGameLightsAFaceShowsAboutHalfItsColour) {
                          "f 1//1 2//1 3//1\nf 2//2 4//2 5//2\n");
     m->draw();
     glDisable(GL_LIGHTING);
-    const Pixel facing = pixelat(360, 280), away = pixelat(440, 280);
+    const Pixel facing = seenat(-0.05f, -0.07f), away = seenat(0.15f, -0.07f);
     for (const Pixel& p : {facing, away}) {
         EXPECT_GE(p[0], 110);
         EXPECT_LE(p[0], 190);
@@ -140,5 +189,10 @@ TEST_F(Drawing, UnderTheGameLightsAFaceShowsAboutHalfItsColour) {
     // The faint light reaches only through the normals, each corner's own.
     EXPECT_GT(facing[0], away[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, Drawing, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Compiled" : "Immediate";
+                         });
 
 }  // namespace
