@@ -3,7 +3,6 @@
 // error box, sleeping, threads, and the sound and music through SDL_mixer.
 // The only file of the game that sees SDL.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,10 +18,56 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/platform.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
+
+namespace {
+
+// SDL_mixer, with the synthesiser and codecs it pulls in (some thirty
+// libraries), is loaded when sound is first wanted, on the thread that reads
+// the music ahead, instead of by the loader before the game's first line.
+// Set once by loadmixer(), before any mixer function is called.
+void* mixerlibrary = nullptr;
+
+bool loadmixer() {
+    static std::once_flag once;
+    std::call_once(once, [] { mixerlibrary = SDL_LoadObject("libSDL2_mixer-2.0.so.0"); });
+    return mixerlibrary != nullptr;
+}
+
+// The mixer's function of this name. Only called once audioready() has
+// said yes, so the mixer is there.
+template <typename Function>
+Function mixerfunction(const char* name) {
+    return reinterpret_cast<Function>(SDL_LoadFunction(mixerlibrary, name));
+}
+
+}  // namespace
+
+// Every mixer function the platform calls, each looked up on its first call
+// at that place. The game is not linked with SDL_mixer: a function missing
+// from this list fails to link.
+#define MIXERCALL(name) ([] { static const auto f = mixerfunction<decltype(&name)>(#name); return f; }())
+#define Mix_AllocateChannels MIXERCALL(Mix_AllocateChannels)
+#define Mix_FreeChunk MIXERCALL(Mix_FreeChunk)
+#define Mix_FreeMusic MIXERCALL(Mix_FreeMusic)
+#define Mix_HaltChannel MIXERCALL(Mix_HaltChannel)
+#define Mix_HaltMusic MIXERCALL(Mix_HaltMusic)
+#define Mix_HookMusicFinished MIXERCALL(Mix_HookMusicFinished)
+#define Mix_LoadMUS MIXERCALL(Mix_LoadMUS)
+#define Mix_LoadWAV_RW MIXERCALL(Mix_LoadWAV_RW)
+#define Mix_OpenAudioDevice MIXERCALL(Mix_OpenAudioDevice)
+#define Mix_PlayChannel MIXERCALL(Mix_PlayChannel)
+#define Mix_Playing MIXERCALL(Mix_Playing)
+#define Mix_PlayMusic MIXERCALL(Mix_PlayMusic)
+#define Mix_PlayingMusic MIXERCALL(Mix_PlayingMusic)
+#define Mix_SetPostMix MIXERCALL(Mix_SetPostMix)
+#define Mix_SetSoundFonts MIXERCALL(Mix_SetSoundFonts)
+#define Mix_Volume MIXERCALL(Mix_Volume)
+#define Mix_VolumeMusic MIXERCALL(Mix_VolumeMusic)
 
 namespace {
 
@@ -131,7 +176,7 @@ bool audioready() {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (!loadmixer() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         // A soundfont named by the user in SDL_SOUNDFONTS is left to SDL_mixer.
         if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
             for (const char* path : soundfonts) {
@@ -158,10 +203,12 @@ bool audioready() {
 // Each carried sound, decoded on its first play and kept for the whole run.
 // Sounds and music are never freed: the mixer keeps playing until the
 // process ends, and freeing them at exit could pull them from under it.
-std::map<const Resource*, Mix_Chunk*> chunks;  // main thread only
+std::map<const Resource*, Mix_Chunk*> chunks;
+std::mutex chunkslock;  // the thread that decodes ahead against the main thread's plays
 
 // The carried sound decoded for the device, made once and kept.
 Mix_Chunk* decoded(const Resource* r) {
+    const std::lock_guard<std::mutex> hold(chunkslock);
     Mix_Chunk*& chunk = chunks[r];
     if (chunk == nullptr) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
     return chunk;
@@ -197,6 +244,78 @@ void givebackfreedmemory() {
 #endif
 }
 
+// The window's icon, read from an icon file: the first image of the file,
+// kept as a Windows bitmap (1, 4 or 8 bits with a palette, or 24 or 32 bits)
+// with its transparency mask. Every offset is checked against the file's
+// size. Null for anything else (a missing file, an image kept as PNG, a
+// damaged file): the window then keeps the default icon. Reading it here
+// spares the game an image library and the codecs it brings.
+SDL_Surface* readicon(const char* file) {
+    SDL_RWops* in = SDL_RWFromFile(file, "rb");
+    if (in == nullptr) return nullptr;
+    const Sint64 size = SDL_RWsize(in);
+    std::vector<Uint8> b(size > 0 && size <= (1 << 20) ? static_cast<std::size_t>(size) : 0);
+    const bool read = !b.empty() && SDL_RWread(in, b.data(), b.size(), 1) == 1;
+    SDL_RWclose(in);
+    if (!read) return nullptr;
+    // Little-endian fields; true only when the whole field lies in the file.
+    const auto fits = [&](std::size_t at, std::size_t bytes) { return at <= b.size() && bytes <= b.size() - at; };
+    const auto u16 = [&](std::size_t at) { return static_cast<Uint32>(b[at] | b[at + 1] << 8); };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    // The file's header and its first directory entry, then the bitmap's header.
+    if (!fits(0, 22) || u16(0) != 0 || u16(2) != 1 || u16(4) == 0) return nullptr;
+    const std::size_t image = u32(18);
+    if (!fits(image, 40)) return nullptr;
+    const std::size_t header = u32(image);
+    const auto width = static_cast<Sint32>(u32(image + 4));
+    const auto twice = static_cast<Sint32>(u32(image + 8));  // the colours' height and the mask's
+    const Uint32 bits = u16(image + 14), compression = u32(image + 16), used = u32(image + 32);
+    const int height = twice / 2;
+    if (header < 40 || width < 1 || width > 256 || height < 1 || height > 256 || compression != 0) return nullptr;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+    const std::size_t colours = bits > 8 ? 0 : used != 0 ? used : 1u << bits;
+    if (colours > 256) return nullptr;
+    const std::size_t palette = image + header;
+    const std::size_t pixels = palette + 4 * colours;
+    const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    const std::size_t mask = pixels + stride * static_cast<std::size_t>(height);
+    const std::size_t maskstride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    if (!fits(image, header) || !fits(palette, 4 * colours) || !fits(mask, maskstride * height)) return nullptr;
+
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        // Rows are kept bottom up.
+        const std::size_t row = pixels + stride * static_cast<std::size_t>(height - 1 - y);
+        const std::size_t maskrow = mask + maskstride * static_cast<std::size_t>(height - 1 - y);
+        Uint8* out = static_cast<Uint8*>(icon->pixels) + y * icon->pitch;
+        for (int x = 0; x < width; ++x, out += 4) {
+            std::size_t bgr;  // where the pixel's blue, green and red lie
+            Uint8 alpha = 255;
+            if (bits > 8) {
+                bgr = row + static_cast<std::size_t>(x) * (bits / 8);
+                if (bits == 32) alpha = b[bgr + 3];
+            } else {
+                const std::size_t bit = static_cast<std::size_t>(x) * bits;
+                const unsigned index = (b[row + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                if (index >= colours) {
+                    SDL_FreeSurface(icon);
+                    return nullptr;
+                }
+                bgr = palette + 4 * index;
+            }
+            // Set bits of the mask show the desktop through; a 32-bit image
+            // carries its own transparency instead.
+            if (bits != 32 && (b[maskrow + x / 8] >> (7 - x % 8) & 1)) alpha = 0;
+            out[0] = b[bgr + 2];
+            out[1] = b[bgr + 1];
+            out[2] = b[bgr];
+            out[3] = alpha;
+        }
+    }
+    return icon;
+}
+
 }  // namespace
 
 bool hasdisplay() { return videoready(); }
@@ -216,7 +335,7 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
         return nullptr;
     }
     if (iconfile != nullptr) {
-        if (SDL_Surface* icon = IMG_Load(iconfile)) {
+        if (SDL_Surface* icon = readicon(iconfile)) {
             SDL_SetWindowIcon(w->window, icon);
             SDL_FreeSurface(icon);
         }
@@ -294,10 +413,20 @@ bool keyheld(unsigned vk) {
 
 bool hassound(const char* name) {
     const Resource* r = findresource(name, "WAVE");
-    // Opening the device and decoding the sound here, at the very start,
-    // keeps the first explosion from waiting for them in the middle of a game.
-    if (r != nullptr && audioready()) decoded(r);
-    return r != nullptr;
+    if (r == nullptr) return false;
+    // Loading the mixer, opening the device and decoding the sound take a
+    // thread of their own beside the window's making. The music thread's
+    // open waits for the device, so all is ready before the first frame and
+    // the first explosion waits for none of it.
+    const auto warm = [](void* sound) -> int {
+        if (audioready()) decoded(static_cast<const Resource*>(sound));
+        return 0;
+    };
+    if (SDL_Thread* thread = SDL_CreateThread(warm, "sound ahead", const_cast<Resource*>(r)))
+        SDL_DetachThread(thread);
+    else
+        warm(const_cast<Resource*>(r));
+    return true;
 }
 
 void playsound(const char* name) {
@@ -307,10 +436,12 @@ void playsound(const char* name) {
 }
 
 void readmusicahead(const char* file) {
-    if (aheadmusic.valid() || !audioready() || !musicfile(file)) return;
-    // Reading the piece loads the whole soundfont, the longest part of opening it.
+    if (aheadmusic.valid() || !musicfile(file)) return;
+    // Reading the piece loads the whole soundfont, the longest part of
+    // opening it; the thread waits for the mixer and the device first.
     using Reading = std::packaged_task<Mix_Music*()>;
-    auto* task = new Reading([name = std::string(file)] { return Mix_LoadMUS(name.c_str()); });
+    auto* task = new Reading(
+        [name = std::string(file)] { return audioready() ? Mix_LoadMUS(name.c_str()) : nullptr; });
     std::future<Mix_Music*> result = task->get_future();
     // An SDL thread: SDL frees what it kept for the thread when the thread ends.
     const auto run = [](void* data) -> int {
