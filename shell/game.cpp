@@ -77,6 +77,30 @@ void onleftbutton(std::int32_t lparam) {
     }
 }
 
+// Everything a frame shows that can change between two frames: the state,
+// the highlight, the cursor's phase, and the world, which only a tick (or a
+// reset, which changes the state too) changes.
+struct Shown {
+    int state = -1;
+    int selection = -1;
+    float phase = -1;
+    long ticks = -1;
+    bool operator==(const Shown& o) const {
+        return state == o.state && selection == o.selection && phase == o.phase && ticks == o.ticks;
+    }
+};
+
+// Read before the frame is drawn: the ticker may turn the cursor on while the
+// menu is drawn, and the next frame then shows it turned, never less.
+Shown shownnow() {
+    Shown s;
+    s.state = gamestate;
+    s.selection = menusel;
+    s.phase = menuselrotatetime;
+    s.ticks = physicsactual;
+    return s;
+}
+
 }  // namespace
 
 void cbFunct(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
@@ -159,14 +183,29 @@ void drawframe() {
 
 int mainloop(void* window) {
     Message m;
+    Shown last{};
+    // The window has shown nothing yet.
+    bool exposed = true;
     for (;;) {
         if (peekmessage(&m)) {
             if (m.message == WM_QUIT) return static_cast<int>(m.wparam);
+            // What the window showed is gone, whatever else has changed.
+            if (m.message == WM_PAINT) exposed = true;
             dispatchmessage(window, m);
             continue;
         }
-        drawframe();
-        swapbuffers(window);
+        // Where the display does not wait for its refresh, the same picture
+        // would be drawn and swapped several times a tick; it is drawn only
+        // when it would differ from the one on show. Skipping one leaves play
+        // as it is: the last frame drawn has cleared shipa, and no tick has
+        // run since to set it again.
+        const Shown now = shownnow();
+        if (exposed || !(now == last)) {
+            drawframe();
+            swapbuffers(window);
+            last = now;
+            exposed = false;
+        }
         if (gamestate == stateplaying) runticks();
         sleepms(1);
     }

@@ -18,6 +18,8 @@ void runticks();
 // Clears, sets the perspective and draws the current state's screen.
 void drawframe();
 
-// Polls and dispatches messages, drawing a frame whenever the queue is empty,
-// until the quit message arrives; returns its exit code.
+// Polls and dispatches messages and, whenever the queue is empty, draws a
+// frame if it would differ from the one on show (a tick ran, the state, the
+// highlight or the cursor's phase changed, or the window was exposed), until
+// the quit message arrives; returns its exit code.
 int mainloop(void* window);

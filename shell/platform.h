@@ -10,6 +10,7 @@
 enum : unsigned {
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
+    WM_PAINT = 0x000F,  // the window was uncovered or shown again and must be drawn anew
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_KEYDOWN = 0x0100,

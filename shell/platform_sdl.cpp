@@ -154,6 +154,13 @@ void translate(const SDL_Event& e) {
             queue.push_back({WM_LBUTTONDOWN, 0, static_cast<std::int32_t>((y << 16) | x)});
         }
         break;
+    case SDL_WINDOWEVENT:
+        // Uncovered, mapped again or restored from the task bar: the picture
+        // the window held is gone until a frame is drawn.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+            queue.push_back({WM_PAINT, 0, 0});
+        break;
     default:
         break;
     }

@@ -19,6 +19,7 @@ std::vector<std::string> calls;
 std::mutex callslock;
 int musicopenms = 0;
 int quitafterswaps = 0;
+std::function<void(int)> onsleep;
 
 void reset() {
     heldkeys.clear();
@@ -36,6 +37,7 @@ void reset() {
     }
     musicopenms = 0;
     quitafterswaps = 0;
+    onsleep = nullptr;
 }
 }  // namespace fake
 
@@ -85,7 +87,10 @@ void swapbuffers(void*) {
     if (fake::quitafterswaps > 0 && fake::swaps == fake::quitafterswaps) postquitmessage(0);
 }
 
-void sleepms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepms(int ms) {
+    if (fake::onsleep) fake::onsleep(ms);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void showerror(const char* text) { fake::errors.emplace_back(text); }
 

@@ -2,6 +2,7 @@
 // keys held as a test script says, sounds and error boxes recorded.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@ extern std::vector<std::string> calls;     // "openwindow", "closewindow", "read
 extern std::mutex callslock;               // guards calls: the music thread adds to it too
 extern int musicopenms;                    // how long openmusic() takes, as loading a soundfont would
 extern int quitafterswaps;                 // when above 0, the quit message is posted at this many swaps
+extern std::function<void(int)> onsleep;  // when set, called with the milliseconds in place of sleeping
 
 // Clears every record and script above.
 void reset();
