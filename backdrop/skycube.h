@@ -47,16 +47,27 @@ std::vector<Triangle> buildskytriangles();
 std::vector<Vector> buildskysamples();
 
 // Paints every triangle's place, one sample after another in list order, so
-// a later write to a texel replaces an earlier one. The plain one-thread
-// painter, kept as the yardstick for paintsky. Needs init().
+// a later write to a texel replaces an earlier one; texels no sample reaches
+// stay black. The plain one-thread painter, kept as the yardstick for
+// paintsky, whose image is this one mended by mendsky. Needs init().
 void paintskyreference(TextureManager& atlas, const std::vector<Triangle>& triangles,
                        const std::vector<Vector>& samples);
 
-// Paints the same image, texel for texel, faster: it finds the last sample
-// to land on each texel first and works out only those colours, spread over
-// the machine's cores, or over as many threads as asked for. Needs init().
+// Paints the same image, texel for texel, faster, then mends it for the
+// triangles given: it finds the last sample to land on each texel first and
+// works out only those colours, spread over the machine's cores, or over as
+// many threads as asked for. The game's sky. Needs init().
 void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, const std::vector<Vector>& samples,
               int threads = 0);
+
+// Fills the holes that drawing would show: every black texel that the drawn
+// triangles 0 to drawn - 1 reach (a texel is reached when any point of the
+// triangle with insettexcoords' corners, edges included, lies in it) takes
+// the mean colour of its painted side neighbours, or of its painted corner
+// neighbours when it has none; a hole among holes waits until those around
+// it are mended. Painted texels and texels no drawn triangle reaches are left
+// as they are. Painted means not black: every colour of the sky has blue 255.
+void mendsky(TextureManager& atlas, int drawn);
 
 // Uploads a painted image as a new texture with nearest filtering and
 // leaves it bound; returns its GL name. Needs a current GL context.
@@ -64,7 +75,7 @@ unsigned uploadsky(const TextureManager& painted);
 
 // Texture coordinates of triangle i's corners as drawn: each corner texel's
 // centre pulled 0.75 per cent of the way toward the triangle's centroid, so
-// the drawn triangle stays about a texel inside its place, clear of the
-// unpainted texels along the places' edges but for one, in the second row
-// of triangle 11's place.
+// the drawn triangle stays about a texel inside its place, clear of nearly
+// all the unpainted texels along the places' edges; mendsky fills the few it
+// still reaches.
 void insettexcoords(const TextureManager& atlas, int i, float s[3], float t[3]);

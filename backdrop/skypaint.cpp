@@ -1,11 +1,14 @@
 // Painting the sky: the cube's triangles, the shared sample grid, the
 // painters that colour each sample by the noise in its direction from the
-// cube's centre, and where the drawn triangles take their texels. No GL here.
+// cube's centre, the mend of texels no sample reached, and where the drawn
+// triangles take their texels. No GL here.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "backdrop/noise.h"
 #include "backdrop/skycube.h"
@@ -73,6 +76,141 @@ void oneverycore(Work work, int asked = 0) {
     for (auto& helper : helpers) helper.join();
 }
 
+// The texel columns [*first, *last] in texel row `row` that the triangle
+// with the corners (x[k], y[k]), in texels, reaches: those whose square,
+// edges included, holds a point of it. The part of the triangle within the
+// row is convex, so its leftmost and rightmost points are corners inside the
+// row or crossings of its edges with the row's top and bottom lines. Empty
+// (*first > *last) when the triangle misses the row.
+void rowspan(const double x[3], const double y[3], int row, int* first, int* last) {
+    const double top = row, bottom = row + 1.0;
+    double left = HUGE_VAL, right = -HUGE_VAL;
+    const auto take = [&](double at) {
+        left = std::min(left, at);
+        right = std::max(right, at);
+    };
+    for (int k = 0; k < 3; ++k) {
+        if (y[k] >= top && y[k] <= bottom) take(x[k]);
+        const int n = (k + 1) % 3;
+        if (y[k] == y[n]) continue;
+        for (const double line : {top, bottom})
+            if (line >= std::min(y[k], y[n]) && line <= std::max(y[k], y[n]))
+                take(x[k] + (line - y[k]) * (x[n] - x[k]) / (y[n] - y[k]));
+    }
+    if (!(left <= right)) {
+        *first = 1;
+        *last = 0;
+        return;
+    }
+    // Column c spans [c, c + 1]: it reaches left when c + 1 >= left.
+    *first = static_cast<int>(std::ceil(left)) - 1;
+    *last = static_cast<int>(std::floor(right));
+}
+
+bool unpainted(const std::uint8_t* texel) { return (texel[0] | texel[1] | texel[2]) == 0; }
+
+// Where the drawn triangles reach, row by row: the column spans of all rows
+// in one list, row y's from spans[start[y]] up to, not including,
+// spans[start[y + 1]].
+struct Reach {
+    struct Span {
+        int first, last;
+    };
+    std::vector<Span> spans;
+    std::vector<int> start;
+};
+
+Reach drawnreach(const TextureManager& atlas, int drawn) {
+    std::vector<std::pair<int, Reach::Span>> found;  // row, span
+    for (int i = 0; i < std::min(drawn, atlas.count); ++i) {
+        float s[3], t[3];
+        insettexcoords(atlas, i, s, t);
+        double x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            x[k] = static_cast<double>(s[k]) * atlas.width;
+            y[k] = static_cast<double>(t[k]) * atlas.height;
+        }
+        const double top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
+        const double left = std::min({x[0], x[1], x[2]}), right = std::max({x[0], x[1], x[2]});
+        // Places lie in the image; a triangle that does not would only
+        // overflow the conversions below.
+        if (!(top > -1 && bottom < atlas.height + 1.0 && left > -1 && right < atlas.width + 1.0)) continue;
+        const int firstrow = std::max(0, static_cast<int>(std::ceil(top)) - 1);
+        const int lastrow = std::min(atlas.height - 1, static_cast<int>(std::floor(bottom)));
+        for (int row = firstrow; row <= lastrow; ++row) {
+            int first, last;
+            rowspan(x, y, row, &first, &last);
+            first = std::max(first, 0);
+            last = std::min(last, atlas.width - 1);
+            if (first <= last) found.push_back({row, {first, last}});
+        }
+    }
+    Reach reach;
+    reach.start.assign(static_cast<std::size_t>(atlas.height) + 1, 0);
+    for (const auto& [row, span] : found) ++reach.start[row + 1];
+    for (int y = 0; y < atlas.height; ++y) reach.start[y + 1] += reach.start[y];
+    reach.spans.resize(found.size());
+    std::vector<int> next(reach.start.begin(), reach.start.end() - 1);
+    for (const auto& [row, span] : found) reach.spans[next[row]++] = span;
+    return reach;
+}
+
+// Notes a texel, as y * width + x, that no sample painted when a drawn
+// triangle reaches it.
+void notehole(const Reach& reach, int width, int texel, std::vector<int>& holes) {
+    const int row = texel / width, x = texel % width;
+    for (int k = reach.start[row]; k < reach.start[row + 1]; ++k)
+        if (x >= reach.spans[k].first && x <= reach.spans[k].last) {
+            holes.push_back(texel);
+            return;
+        }
+}
+
+// Gives each hole, a texel as y * width + x, the mean of its painted side
+// neighbours, or failing those of its painted corner neighbours, rounded to
+// the nearest: the mean of sky colours is a sky colour. A hole with no
+// painted neighbour waits for a later round, when mended neighbours count as
+// painted; the colours of a round are all worked out before any is written,
+// so the result does not hang on the order of the holes.
+void fillholes(TextureManager& atlas, std::vector<int> holes) {
+    std::sort(holes.begin(), holes.end());
+    holes.erase(std::unique(holes.begin(), holes.end()), holes.end());
+    const int sides[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+    const int corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    std::vector<std::pair<int, Color>> mended;
+    while (!holes.empty()) {
+        mended.clear();
+        std::vector<int> waiting;
+        for (const int hole : holes) {
+            const int hx = hole % atlas.width, hy = hole / atlas.width;
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (const auto* ring : {sides, corners}) {
+                for (int k = 0; k < 4; ++k) {
+                    const int nx = hx + ring[k][0], ny = hy + ring[k][1];
+                    if (nx < 0 || ny < 0 || nx >= atlas.width || ny >= atlas.height) continue;
+                    const std::uint8_t* at = atlas.pixels + (static_cast<std::size_t>(ny) * atlas.width + nx) * 3;
+                    if (unpainted(at)) continue;
+                    for (int c = 0; c < 3; ++c) sum[c] += at[c];
+                    ++n;
+                }
+                if (n > 0) break;
+            }
+            if (n == 0) {
+                waiting.push_back(hole);
+                continue;
+            }
+            Color mean;
+            mean.r = static_cast<std::uint8_t>((sum[0] + n / 2) / n);
+            mean.g = static_cast<std::uint8_t>((sum[1] + n / 2) / n);
+            mean.b = static_cast<std::uint8_t>((sum[2] + n / 2) / n);
+            mended.push_back({hole, mean});
+        }
+        if (mended.empty()) break;  // nothing painted anywhere near: left as it is
+        for (const auto& [hole, colour] : mended) atlas.setcolor(hole % atlas.width, hole / atlas.width, colour);
+        holes = std::move(waiting);
+    }
+}
+
 }  // namespace
 
 std::vector<Triangle> buildskytriangles() {
@@ -138,10 +276,12 @@ void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, con
     // the triangle (high 4 bits) and the sample's place in the list plus one
     // (low 20 bits), so 0 still means untouched. Then the colours of just the
     // marked samples are worked out on every core, each row of the image by
-    // one thread, so no two threads ever touch the same texel.
+    // one thread, so no two threads ever touch the same texel. The unmarked
+    // texels that drawing would show are noted on the way and mended last.
     const int drawn = std::min(static_cast<int>(triangles.size()), atlas.count);
     if (drawn > 16 || samples.size() > 0xfffff) {
         paintskyreference(atlas, triangles, samples);
+        mendsky(atlas, drawn);
         return;
     }
     for (int i = 0; i < drawn; ++i) {
@@ -157,9 +297,11 @@ void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, con
             at[2] = static_cast<std::uint8_t>(mark >> 16);
         }
     }
+    const Reach reach = drawnreach(atlas, drawn);
+    std::vector<int> holes[16];  // found by each part
     constexpr int rowsatatime = 4;
     std::atomic<int> nextrow{0};
-    oneverycore([&](int, int) {
+    oneverycore([&](int part, int) {
         // Directions are worked out a block at a time, then their colours:
         // each is a long chain of dependent steps, and a block of them side
         // by side keeps the processor busy where one chain would stall it.
@@ -181,10 +323,14 @@ void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, con
         // do not run equally fast.
         const std::size_t row = static_cast<std::size_t>(atlas.width) * 3;
         for (int y = nextrow.fetch_add(rowsatatime); y < atlas.height; y = nextrow.fetch_add(rowsatatime)) {
-            for (std::uint8_t *at = atlas.pixels + y * row, *end = at + std::min(rowsatatime, atlas.height - y) * row;
-                 at < end; at += 3) {
+            const int rows = std::min(rowsatatime, atlas.height - y);
+            const bool reached = reach.start[y] < reach.start[y + rows];
+            for (std::uint8_t *at = atlas.pixels + y * row, *end = at + rows * row; at < end; at += 3) {
                 const std::uint32_t mark = at[0] | at[1] << 8 | static_cast<std::uint32_t>(at[2]) << 16;
-                if (mark == 0) continue;
+                if (mark == 0) {
+                    if (reached) notehole(reach, atlas.width, static_cast<int>((at - atlas.pixels) / 3), holes[part]);
+                    continue;
+                }
                 direction(triangles[mark >> 20], samples[(mark & 0xfffff) - 1], &dx[waiting], &dy[waiting],
                           &dz[waiting]);
                 texel[waiting] = at;
@@ -193,6 +339,19 @@ void paintsky(TextureManager& atlas, const std::vector<Triangle>& triangles, con
         }
         colourblock();
     }, threads);
+    for (int part = 1; part < 16; ++part) holes[0].insert(holes[0].end(), holes[part].begin(), holes[part].end());
+    fillholes(atlas, std::move(holes[0]));
+}
+
+void mendsky(TextureManager& atlas, int drawn) {
+    const Reach reach = drawnreach(atlas, drawn);
+    std::vector<int> holes;
+    for (int y = 0; y < atlas.height; ++y)
+        for (int k = reach.start[y]; k < reach.start[y + 1]; ++k)
+            for (int x = reach.spans[k].first; x <= reach.spans[k].last; ++x)
+                if (unpainted(atlas.pixels + (static_cast<std::size_t>(y) * atlas.width + x) * 3))
+                    holes.push_back(y * atlas.width + x);
+    fillholes(atlas, std::move(holes));
 }
 
 void insettexcoords(const TextureManager& atlas, int i, float s[3], float t[3]) {

@@ -103,6 +103,7 @@ TEST_F(SkyGl, UploadedTextureIsThePaintedImage) {
     const std::vector<Triangle> triangles = buildskytriangles();
     TextureManager painted(skysize, skysize, 12);
     paintskyreference(painted, triangles, buildskysamples());
+    mendsky(painted, 12);
     EXPECT_EQ(std::memcmp(uploaded.data(), painted.pixels, uploaded.size()), 0);
 
     // A sky built with nothing painted ahead paints the same image itself.
