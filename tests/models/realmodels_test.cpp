@@ -3,6 +3,7 @@
 // them to. The model table built before main must hold the same models.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,6 +92,50 @@ TEST(RealModels, TheModelTableHoldsEachPairAtItsScale) {
         EXPECT_EQ(std::memcmp(&m.global->box, &w->box, sizeof(Box)), 0);
         EXPECT_EQ(m.global->faces.size(), w->faces.size());
         EXPECT_EQ(m.global->materials.size(), w->materials.size());
+    }
+}
+
+// What each model may cost and the box it must keep. A model's triangles are
+// sent every frame it shows, so each gets a budget fitted to its size on the
+// screen; its box is what the collision rules test, so it is pinned float for
+// float. Boxes are given in the files' own units, as the extreme coordinates
+// written there, and scaled here as the reader scales them.
+struct Budget {
+    const char* file;
+    float scale;
+    std::size_t triangles;  // at most
+    Box box;                // in file units, before the scale
+};
+
+const Budget budgets[] = {
+    {"plane", 0.002f, 300, {-37.5f, 37.5f, -36.0f, 34.0f, -4.32f, 12.0f}},
+    {"ufo", 0.002f, 320, {-30.0f, 30.0f, -8.8f, 17.0f, -30.0f, 30.0f}},
+    {"ufodamaged", 0.002f, 320, {-29.72f, 30.0f, -8.794f, 16.083f, -29.951f, 28.308f}},
+    {"ufo2", 0.001f, 320, {-49.0f, 49.0f, -20.0f, 29.5f, -48.256f, 48.256f}},
+    {"ufo3", 0.002f, 320, {-35.0f, 35.0f, -15.0f, 22.0f, -34.468f, 34.468f}},
+    {"ufo3damaged", 0.002f, 320, {-34.999f, 34.787f, -14.99f, 21.356f, -34.468f, 33.247f}},
+    {"ufo4", 0.004f, 320, {-20.0f, 20.0f, -5.8f, 15.1f, -20.0f, 20.0f}},
+    {"ufo4damaged", 0.004f, 320, {-20.0f, 19.994f, -5.8f, 15.085f, -20.0f, 19.694f}},
+    {"bomb", 0.001f, 64, {-8.6f, 8.6f, -16.0f, 16.0f, -8.6f, 8.6f}},
+    {"mothership", 0.005f, 900, {-49.5f, 49.5f, -9.8f, 29.6f, -45.0f, 45.0f}},
+    {"mothershipdamaged", 0.005f, 900, {-49.18f, 49.499f, -9.778f, 29.337f, -45.0f, 49.752f}},
+    {"explosion", 0.001f, 160, {-46.565f, 43.587f, -45.283f, 44.791f, -47.82f, 45.192f}},
+    {"missile", 0.0005f, 48, {-15.0f, 15.0f, -60.0f, 58.0f, -15.0f, 15.0f}},
+};
+
+TEST(RealModels, StayWithinTheirTriangleBudgetsAndKeepTheirBoxes) {
+    for (const Budget& m : budgets) {
+        SCOPED_TRACE(m.file);
+        const auto w = std::make_unique<Wavefront>((std::string(m.file) + ".obj").c_str(),
+                                                   (std::string(m.file) + ".mtl").c_str(), m.scale);
+        EXPECT_LE(w->faces.size(), m.triangles);
+        const Box& b = w->box;
+        EXPECT_EQ(b.minx, m.box.minx * m.scale);
+        EXPECT_EQ(b.maxx, m.box.maxx * m.scale);
+        EXPECT_EQ(b.miny, m.box.miny * m.scale);
+        EXPECT_EQ(b.maxy, m.box.maxy * m.scale);
+        EXPECT_EQ(b.minz, m.box.minz * m.scale);
+        EXPECT_EQ(b.maxz, m.box.maxz * m.scale);
     }
 }
 

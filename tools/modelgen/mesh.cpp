@@ -109,20 +109,49 @@ void Mesh::addquad(V3 a, V3 b, V3 c, V3 d, const Paint& paint, V3 outward) {
     add(a, c, d, paint, outward);
 }
 
-void lathe(Mesh& m, const Frame& f, const std::vector<RY>& profile, int sectors, double phase,
+void lathe(Mesh& m, const Frame& f, const std::vector<RY>& profile, const std::vector<double>& angles,
            const Lathepaint& paint) {
+    const int sectors = static_cast<int>(angles.size());
+    // The last sector closes on the first angle, a turn further on.
+    auto angle = [&](int j) { return j < sectors ? angles[j] : angles[j - sectors] + 2 * pi; };
     auto point = [&](int i, int j) {
-        const double a = phase + 2 * pi * j / sectors;
+        const double a = angle(j);
         return f.place({profile[i].r * std::cos(a), profile[i].y, profile[i].r * std::sin(a)});
     };
     for (int i = 0; i + 1 < static_cast<int>(profile.size()); ++i) {
         const double dr = profile[i + 1].r - profile[i].r;
         const double dy = profile[i + 1].y - profile[i].y;
         for (int j = 0; j < sectors; ++j) {
-            const double a = phase + 2 * pi * (j + 0.5) / sectors;
+            const double a = (angle(j) + angle(j + 1)) / 2;
             const V3 outward = f.placenormal({-dy * std::cos(a), dr, -dy * std::sin(a)});
             m.addquad(point(i, j), point(i, j + 1), point(i + 1, j + 1), point(i + 1, j), paint(i, j), outward);
         }
+    }
+}
+
+void lathe(Mesh& m, const Frame& f, const std::vector<RY>& profile, int sectors, double phase,
+           const Lathepaint& paint) {
+    std::vector<double> angles;
+    for (int j = 0; j < sectors; ++j) angles.push_back(phase + 2 * pi * j / sectors);
+    lathe(m, f, profile, angles, paint);
+}
+
+std::vector<double> turnthrough(const std::vector<double>& stops, double step) {
+    std::vector<double> angles;
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        const double from = stops[k];
+        const double to = k + 1 < stops.size() ? stops[k + 1] : stops[0] + 360;
+        const int steps = static_cast<int>(std::ceil((to - from) / step - 1e-9));
+        for (int s = 0; s < steps; ++s) angles.push_back((from + (to - from) * s / steps) * pi / 180);
+    }
+    return angles;
+}
+
+void plate(Mesh& m, const std::vector<V3>& corners, const Paint& paint) {
+    const V3 facing = cross(corners[1] - corners[0], corners[2] - corners[0]);
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+        m.add(corners[0], corners[i], corners[i + 1], paint, facing);
+        m.add(corners[0], corners[i], corners[i + 1], paint, facing * -1.0);
     }
 }
 
@@ -228,16 +257,17 @@ void applydamage(Mesh& m, const Damage& d) {
     m.tris = out;
     // Torn plates standing out of the bite.
     if (d.biteradius > 0) {
+        Rng platerng{d.plateseed};
         const Paint plate = shaded("tornplate", 0.85, 0.82, 0.78);
         const double size = 0.3 * rim;
         const double torn = d.biteradius + (rim - d.biteradius) * (1.0 - d.bitedepth);
         for (int k = 0; k < 3; ++k) {
-            const double a = d.bitesector + (k - 1) * 0.28 + rng.range(-0.08, 0.08);
+            const double a = d.bitesector + (k - 1) * 0.28 + platerng.range(-0.08, 0.08);
             const V3 out{std::cos(a), 0, std::sin(a)};
             const V3 across{-std::sin(a), 0, std::cos(a)};
-            const V3 base = out * (torn * rng.range(0.85, 0.95)) + V3{0, d.shardheight, 0};
-            const V3 tip = base + out * (size * rng.range(0.5, 0.9)) + V3{0, size * rng.range(0.4, 0.9), 0} +
-                           across * (size * rng.range(-0.3, 0.3));
+            const V3 base = out * (torn * platerng.range(0.85, 0.95)) + V3{0, d.shardheight, 0};
+            const V3 tip = base + out * (size * platerng.range(0.5, 0.9)) + V3{0, size * platerng.range(0.4, 0.9), 0} +
+                           across * (size * platerng.range(-0.3, 0.3));
             const V3 left = base - across * (size * 0.35), right = base + across * (size * 0.35);
             const V3 thick = normalised(cross(right - left, tip - base)) * (size * 0.05);
             slab(m, {left + thick, right + thick, tip + thick}, {left - thick, right - thick, tip - thick}, plate, plate,

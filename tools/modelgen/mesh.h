@@ -75,6 +75,18 @@ void lathe(Mesh& m, const Frame& f, const std::vector<RY>& profile, int sectors,
            const Lathepaint& paint);
 // The same with one paint everywhere.
 void lathe(Mesh& m, const Frame& f, const std::vector<RY>& profile, int sectors, double phase, const Paint& paint);
+// The same turned through the given angles (radians, rising, less than a turn
+// apart), so a coarse solid still has corners where its outline is widest,
+// which is where the model's box is set.
+void lathe(Mesh& m, const Frame& f, const std::vector<RY>& profile, const std::vector<double>& angles,
+           const Lathepaint& paint);
+// Angles from 0 that pass through each of the given stops (degrees, rising,
+// the last less than 360) in steps no wider than step degrees.
+std::vector<double> turnthrough(const std::vector<double>& stops, double step);
+
+// A flat convex polygon seen from both sides, for plates too thin to need a
+// thickness on the screen: the fins of a missile or a bomb.
+void plate(Mesh& m, const std::vector<V3>& corners, const Paint& paint);
 
 // A convex solid between two convex polygons of as many corners, given in
 // the same turning order: caps and side walls. side paints the walls.
@@ -104,6 +116,7 @@ struct Damage {
     double shardheight;          // height of the rim where torn plates stand out of the bite
     double soot;                 // share of facets away from the dents turned to soot
     double embers;               // share of facets near the dents left glowing
+    std::uint32_t plateseed;     // for the torn plates: a generator apart from the soot's, so the hull's detail does not move them
 };
 void applydamage(Mesh& m, const Damage& d);
 

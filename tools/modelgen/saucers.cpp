@@ -52,24 +52,24 @@ Mesh buildufo(bool damaged) {
     const Paint yellow = glowing("lampyellow", 1.0, 0.92, 0.35);
     const Paint red = glowing("lampred", 1.0, 0.26, 0.2);
     const Paint beam = glowing("beam", 0.45, 1.0, 0.55);
-    const std::vector<RY> profile = {
-        {0, 17},     {3.5, 16.4}, {6.8, 14.8}, {9.4, 12.2}, {11, 9},     {11.6, 6},   {12.5, 5.6},
-        {13.5, 5.0}, {18, 3.6},   {23, 2.2},   {27, 1.2},   {29.5, 0.6}, {30, 0.2},   {30, -3.0},
-        {29.5, -3.6}, {24, -5.2}, {17, -6.8},  {12, -7.6},  {11, -8.2},  {0, -8.8}};
-    // A band of lamps round the rim, two lit sectors to one dark.
-    lathe(m, identityframe(), profile, 24, 0, [&](int seg, int sector) {
-        if (seg < 5) return glass;
-        if (seg < 7) return gold;
-        if (seg < 12) return sector % 2 ? panel : silver;
-        if (seg == 12) return sector % 3 == 2 ? steel : (sector % 3 ? red : yellow);
-        if (seg < 18) return steel;
+    const std::vector<RY> profile = {{0, 17},    {5.2, 15.8}, {9.4, 12.2}, {11, 9},   {11.6, 6},
+                                     {13.5, 5.0}, {21, 2.7},   {28.5, 0.9},  {30, 0.2}, {30, -3.0},
+                                     {24, -5.2},  {12, -7.6},  {11, -8.2},   {0, -8.8}};
+    // A band of lamps round the rim, two lit sectors to one dark. Twelve
+    // sectors keep corners on the x and z axes, where the rim is widest.
+    lathe(m, identityframe(), profile, 12, 0, [&](int seg, int sector) {
+        if (seg < 4) return glass;
+        if (seg == 4) return gold;
+        if (seg < 8) return sector % 2 ? panel : silver;
+        if (seg == 8) return sector % 3 == 2 ? steel : (sector % 3 ? red : yellow);
+        if (seg < 12) return steel;
         return beam;
     });
     if (damaged) {
         applydamage(m, {1001u,
                         {onshell(8, 13, front + 0.5), onshell(26, 1.5, front - 0.2), onshell(20, -6, front + 1.4),
                          onshell(24, 2, front + 2.6)},
-                        8.0, 3.2, front + 0.35, 18.0, 0.45, 3.0, 0.2, 0.25});
+                        8.0, 3.2, front + 0.35, 18.0, 0.45, 3.0, 0.2, 0.25, 3849280041u});
     }
     return m;
 }
@@ -82,22 +82,24 @@ Mesh buildufo2() {
     const Paint magenta = glowing("lamp", 1.0, 0.3, 0.85);
     const Paint orb = shaded("orb", 1.0, 0.42, 0.9);
     const Paint strut = shaded("strut", 0.5, 0.7, 0.55);
-    // The ring's cross-section, a circle run clockwise from its top.
+    // The ring's cross-section, a hexagon run clockwise from its upper outer
+    // corner, with a corner on the outer rim at the height of the disc.
     std::vector<RY> ring;
-    for (int i = 0; i <= 12; ++i) {
-        const double t = pi / 2 - 2 * pi * i / 12;
+    for (int i = 0; i <= 6; ++i) {
+        const double t = pi / 3 - 2 * pi * i / 6;
         ring.push_back({40 + 9 * std::cos(t), 10 * std::sin(t)});
     }
-    lathe(m, identityframe(), ring, 18, 0, [&](int seg, int sector) {
-        if (seg == 2 || seg == 3) return sector % 2 ? green : magenta;
-        if (seg < 2 || seg == 11) return lime;
-        if (seg < 6) return green;
+    // The ring turns through 80 and 100 degrees, where it reaches furthest in z.
+    lathe(m, identityframe(), ring, turnthrough({0, 80, 100, 180, 260, 280}, 30), [&](int seg, int sector) {
+        if (seg == 0) return sector % 2 ? green : magenta;
+        if (seg == 5) return lime;
+        if (seg == 1) return green;
         return teal;
     });
     // The orb stands well clear of the ring, so it shows even edge on.
-    sphere(m, {{0, 0, 0}, {15, 0, 0}, {0, 20, 0}, {0, 0, 15}}, 8, 14, orb);
-    lathe(m, {{0, 19, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 8}, {1.2, 0}, {0, 0}}, 6, 0, strut);
-    sphere(m, {{0, 27.5, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, 3, 6, magenta);
+    sphere(m, {{0, 0, 0}, {15, 0, 0}, {0, 20, 0}, {0, 0, 15}}, 5, 8, orb);
+    lathe(m, {{0, 19, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 8}, {1.2, 0}}, 5, 0, strut);
+    sphere(m, {{0, 27.5, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, 2, 4, magenta);
     for (int k = 0; k < 3; ++k) spoke(m, pi / 6 + k * 2 * pi / 3, 11, 33, 0, 4, 3, strut);
     return m;
 }
@@ -111,29 +113,28 @@ Mesh buildufo3(bool damaged) {
     const Paint under = shaded("belly", 0.72, 0.46, 0.24);
     const Paint glow = glowing("pod", 1.0, 0.62, 0.22);
     const Paint cupola = shaded("cupola", 1.0, 0.9, 0.5);
-    const std::vector<RY> profile = {
-        {0, 22},    {2.5, 21.5}, {4.5, 20},  {5.5, 18},  {8, 17},    {9, 16.5},  {10, 12},   {13, 11},
-        {15, 10.5}, {17, 9},     {20, 5.5},  {24, 3.2},  {29, 1.6},  {33, 0.6},  {35, -0.4}, {35, -2},
-        {33, -3},   {26, -4},    {18, -4.6}, {0, -5}};
-    lathe(m, identityframe(), profile, 18, 0, [&](int seg, int sector) {
-        if (seg < 3) return cupola;
-        if (seg < 5) return red;
-        if (seg == 5) return sector % 3 == 1 ? window : gold;
-        if (seg < 9) return gold;
-        if (seg < 14) return sector % 2 ? bronze : gold;
-        if (seg == 14) return red;
+    const std::vector<RY> profile = {{0, 22},  {4.5, 20}, {5.5, 18},   {9, 16.5},  {10, 12},
+                                     {17, 9},  {24, 3.2}, {35, -0.4}, {35, -2},   {0, -5}};
+    // The hull turns through 80 and 100 degrees, where it reaches furthest in z.
+    lathe(m, identityframe(), profile, turnthrough({0, 80, 100, 180, 260, 280}, 30), [&](int seg, int sector) {
+        if (seg < 2) return cupola;
+        if (seg == 2) return red;
+        if (seg == 3) return sector % 2 ? window : gold;
+        if (seg == 4) return gold;
+        if (seg < 7) return sector % 2 ? bronze : gold;
+        if (seg == 7) return red;
         return under;
     });
     // The three pods it rides on.
     for (int k = 0; k < 3; ++k) {
         const V3 c = onshell(17, -8.5, front + k * 2 * pi / 3);
-        sphere(m, {c, {6.5, 0, 0}, {0, 6.5, 0}, {0, 0, 6.5}}, 5, 8, glow);
+        sphere(m, {c, {6.5, 0, 0}, {0, 6.5, 0}, {0, 0, 6.5}}, 3, 6, glow);
     }
     if (damaged) {
         applydamage(m, {3003u,
                         {onshell(9, 15, front - 0.6), onshell(28, 1.5, front + 0.3), onshell(20, 5, front + 2.3),
                          onshell(30, 0, front - 2.0)},
-                        9.0, 3.2, front - 0.3, 22.0, 0.5, 3.0, 0.2, 0.25});
+                        9.0, 3.2, front - 0.3, 22.0, 0.5, 3.0, 0.2, 0.25, 1185665131u});
     }
     return m;
 }
@@ -147,15 +148,14 @@ Mesh buildufo4(bool damaged) {
     const Paint under = shaded("belly", 0.6, 0.34, 0.34);
     const Paint steel = shaded("gun", 0.6, 0.6, 0.68);
     // Eight flat facets: a hard, angular hull unlike the round saucers.
-    const std::vector<RY> profile = {{0, 9},     {3, 9},      {4.5, 7},  {5, 5.5},  {6.5, 5},   {9, 4},
-                                     {13, 2.6},  {16, 1.2},   {17, 0.4}, {17, -0.8}, {16, -1.8}, {11, -3.4},
-                                     {7, -4.2},  {0, -4.6}};
+    const std::vector<RY> profile = {{0, 9},   {3, 9},     {4.5, 7},  {5, 5.5},   {6.5, 5},   {9, 4},
+                                     {16, 1.2}, {17, 0.4}, {17, -0.8}, {16, -1.8}, {11, -3.4}, {0, -4.6}};
     lathe(m, identityframe(), profile, 8, pi / 8, [&](int seg, int sector) {
         if (seg == 0) return black;
         if (seg == 1) return crimson;
         if (seg == 2) return bridge;
-        if (seg < 8) return (seg + sector) % 2 ? black : crimson;
-        if (seg == 8) return sector % 2 ? vent : black;
+        if (seg < 7) return (seg + sector) % 2 ? black : crimson;
+        if (seg == 7) return sector % 2 ? vent : black;
         return under;
     });
     // Four guns reaching past the rim, and two masts on the bridge.
@@ -170,12 +170,13 @@ Mesh buildufo4(bool damaged) {
     // Engines under the hull.
     for (int k = 0; k < 4; ++k) {
         const V3 c = onshell(9, -3.6, pi / 4 + k * pi / 2);
-        lathe(m, {c, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 0.5}, {2.4, 0.5}, {2.0, -2.2}, {0, -2.2}}, 8, 0,
-              [&](int seg, int) { return seg == 2 ? vent : black; });
+        // Open at the top, which lies inside the hull.
+        lathe(m, {c, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{2.4, 0.5}, {2.0, -2.2}, {0, -2.2}}, 4, 0,
+              [&](int seg, int) { return seg == 1 ? vent : black; });
     }
     if (damaged) {
         applydamage(m, {4004u, {onshell(5, 7, front), onshell(15, 1.5, front + 0.5), onshell(12, -3, front - 1.2)},
-                        4.5, 1.6, front - 0.4, 11.0, 0.45, 2.0, 0.2, 0.25});
+                        4.5, 1.6, front - 0.4, 11.0, 0.45, 2.0, 0.2, 0.25, 4258482300u});
     }
     return m;
 }
@@ -192,32 +193,29 @@ Mesh buildmothership(bool damaged) {
     const Paint belly = shaded("belly", 0.5, 0.52, 0.62);
     const Paint core = glowing("core", 1.0, 0.55, 0.12);
     const Paint corehot = glowing("corehot", 1.0, 0.88, 0.45);
-    const std::vector<RY> profile = {
-        {0, 22},    {2.5, 22},  {3.5, 20},  {6, 19},    {9, 16.5},  {11, 13},   {12, 11},   {14, 10.5},
-        {16, 10},   {16.5, 8.5}, {18, 7.5}, {24, 6.2},  {30, 4.6},  {36, 3.0},  {41, 1.6},  {44, 0.6},
-        {45, -0.3}, {45, -2.2}, {44, -3},   {38, -4.5}, {30, -5.8}, {22, -6.6}, {20, -7.2}, {16, -8},
-        {10, -9.2}, {0, -9.8}};
-    lathe(m, identityframe(), profile, 32, 0, [&](int seg, int sector) {
-        if (seg < 2) return steel;
-        if (seg < 6) return glass;
-        if (seg < 8) return red;
-        if (seg == 8) return sector % 2 ? steel : window;
-        if (seg == 9) return steel;
-        if (seg == 12) return red;
-        if (seg < 15) return sector % 4 < 2 ? steel : panel;
-        if (seg == 16) return sector % 2 ? belly : (sector % 4 ? amber : lamp);
-        if (seg < 21) return belly;
-        if (seg < 23) return core;
+    const std::vector<RY> profile = {{0, 22},     {3, 21.5},  {9, 16.5}, {12, 11}, {16, 10},  {16.5, 8.5}, {30, 4.6},
+                                     {36, 3.0},   {44, 0.6},  {45, -0.3}, {45, -2.2}, {22, -6.6}, {16, -8}, {0, -9.8}};
+    // Twenty sectors keep corners on the x and z axes, where the rim is widest.
+    lathe(m, identityframe(), profile, 20, 0, [&](int seg, int sector) {
+        if (seg == 0) return steel;
+        if (seg < 3) return glass;
+        if (seg == 3) return red;
+        if (seg == 4) return sector % 2 ? steel : window;
+        if (seg == 6) return red;
+        if (seg < 8) return sector % 4 < 2 ? steel : panel;
+        if (seg == 9) return sector % 2 ? belly : (sector % 4 ? amber : lamp);
+        if (seg < 11) return belly;
+        if (seg == 11) return core;
         return corehot;
     });
-    // A spire on the bridge.
-    lathe(m, {{0, 21.5, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 7}, {0.8, 0}, {0, 0}}, 6, 0, red);
+    // A spire on the bridge, its foot inside the hull.
+    lathe(m, {{0, 21.5, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 7}, {0.8, 0}}, 6, 0, red);
     sphere(m, {{0, 28.6, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 2, 4, lamp);
     // Eight turrets on the upper deck, guns out.
     for (int k = 0; k < 8; ++k) {
         const double a = pi / 8 + k * pi / 4;
         const V3 c = onshell(31, 4.3, a);
-        sphere(m, {c, {3, 0, 0}, {0, 2.6, 0}, {0, 0, 3}}, 4, 8, panel);
+        sphere(m, {c, {3, 0, 0}, {0, 2.6, 0}, {0, 0, 3}}, 3, 6, panel);
         spoke(m, a, 32, 38.5, 5.6, 1.0, 1.0, steel);
     }
     // Six prongs jutting from the rim.
@@ -236,7 +234,7 @@ Mesh buildmothership(bool damaged) {
         applydamage(m, {5005u,
                         {onshell(10, 15, front + 0.4), onshell(38, 2, front - 0.3), onshell(30, 4.5, front + 0.9),
                          onshell(42, -1, front + 1.9), onshell(26, -6, front - 1.0), onshell(34, 3, front - 2.3)},
-                        11.0, 3.5, front + 0.2, 30.0, 0.45, 3.0, 0.2, 0.25});
+                        11.0, 3.5, front + 0.2, 30.0, 0.45, 3.0, 0.2, 0.25, 656693869u});
     }
     return m;
 }
