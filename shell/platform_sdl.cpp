@@ -445,10 +445,16 @@ void playsound(const char* name) {
 void readmusicahead(const char* file) {
     if (aheadmusic.valid() || !musicfile(file)) return;
     // Reading the piece loads the whole soundfont, the longest part of
-    // opening it; the thread waits for the mixer and the device first.
+    // opening it; the thread waits for the mixer and the device first. On
+    // two cores it would take half the window's making from the main thread:
+    // it yields to it instead, and takes the time the main thread waits. The
+    // device was opened at the usual priority, which its own thread keeps.
     using Reading = std::packaged_task<Mix_Music*()>;
-    auto* task = new Reading(
-        [name = std::string(file)] { return audioready() ? Mix_LoadMUS(name.c_str()) : nullptr; });
+    auto* task = new Reading([name = std::string(file)]() -> Mix_Music* {
+        if (!audioready()) return nullptr;
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+        return Mix_LoadMUS(name.c_str());
+    });
     std::future<Mix_Music*> result = task->get_future();
     // An SDL thread: SDL frees what it kept for the thread when the thread ends.
     const auto run = [](void* data) -> int {
