@@ -23,15 +23,18 @@
 
 namespace {
 
-const int screenw = 800, screenh = 600;
+const int screenw = 800, screenh = 600;  // the game's window, outside
 
 using Image = std::vector<unsigned char>;
 
-// The back buffer as the frame left it, before any swap.
+// The back buffer as the frame left it, before any swap: the whole drawing
+// area, which the window's frame and caption make smaller than the window.
 Image readframe() {
-    Image image(static_cast<std::size_t>(screenw) * screenh * 3);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Image image(static_cast<std::size_t>(viewport[2]) * viewport[3] * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, screenw, screenh, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    glReadPixels(0, 0, viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, image.data());
     return image;
 }
 
