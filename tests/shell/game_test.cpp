@@ -3,6 +3,9 @@
 // key and click tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "sim/world.h"
@@ -11,6 +14,23 @@
 namespace {
 
 std::int32_t lparamat(int x, int y) { return static_cast<std::int32_t>((static_cast<unsigned>(y) << 16) | x); }
+
+// Names for the table cases, read from the case itself: "menu_Return_highlight1",
+// "lost_click_700_10_highlight0", "x400_y366_quits".
+std::string statename(int state) {
+    static const char* const names[] = {"menu", "playing", "paused", "instructions", "lost", "won"};
+    return state >= statemenu && state <= statewon ? names[state] : "state" + std::to_string(state);
+}
+
+std::string keyname(unsigned vk) {
+    switch (vk) {
+    case VK_RETURN: return "Return";
+    case VK_ESCAPE: return "Escape";
+    case VK_UP: return "Up";
+    case VK_DOWN: return "Down";
+    default: return std::isalnum(static_cast<int>(vk)) ? std::string(1, static_cast<char>(vk)) : "key" + std::to_string(vk);
+    }
+}
 
 class Game : public ::testing::Test {
 protected:
@@ -100,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{stateinstructions, WM_KEYDOWN, 'P', 0, 0, 0, stateinstructions, false},
         Transition{statelost, WM_KEYDOWN, 'P', 0, 0, 0, statelost, false},
         Transition{stateplaying, WM_KEYDOWN, VK_UP, 0, 0, 1, stateplaying, false},
-        Transition{statepaused, WM_KEYDOWN, VK_DOWN, 0, 0, 1, statepaused, false}));
+        Transition{statepaused, WM_KEYDOWN, VK_DOWN, 0, 0, 1, statepaused, false}),
+    [](const ::testing::TestParamInfo<Transition>& info) {
+        const Transition& t = info.param;
+        const std::string what = t.message == WM_KEYDOWN
+                                     ? keyname(t.key)
+                                     : "click_" + std::to_string(t.x) + "_" + std::to_string(t.y);
+        return statename(t.from) + "_" + what + "_highlight" + std::to_string(t.selection);
+    });
 
 TEST_F(Game, CloseRequestQuitsFromEveryState) {
     for (int state = statemenu; state <= statewon; ++state) {
@@ -186,7 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
         Click{400, 301, stateinstructions}, Click{159, 364, stateinstructions},
         // The one-pixel gap at 365, then Exit from 366 to 433.
         Click{400, 365, statemenu}, Click{400, 366, -1}, Click{604, 433, -1}, Click{400, 434, statemenu},
-        Click{0, 0, statemenu}, Click{799, 599, statemenu}));
+        Click{0, 0, statemenu}, Click{799, 599, statemenu}),
+    [](const ::testing::TestParamInfo<Click>& info) {
+        const Click& c = info.param;
+        const std::string at = "x" + std::to_string(c.x) + "_y" + std::to_string(c.y);
+        return at + (c.to < 0 ? "_quits" : "_to_" + statename(c.to));
+    });
 
 TEST_F(Game, TickerCountsOnlyWhilePlayingAndTurnsTheCursorOnlyInTheMenu) {
     for (int state = statemenu; state <= statewon; ++state) {

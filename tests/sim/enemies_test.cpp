@@ -2,6 +2,8 @@
 // and swaying, bomb drops, bombs and ramming enemies hitting the plane.
 #include <cmath>
 
+#include "tests/support/casename.h"
+
 #include "tests/sim/simworld.h"
 
 namespace {
@@ -22,6 +24,15 @@ struct FloorCase {
     float y;
     bool stays;
 };
+
+std::string thingname(Thing t) {
+    switch (t) {
+    case Thing::wreck: return "wreck";
+    case Thing::enemy: return "enemy";
+    case Thing::bomb: return "bomb";
+    }
+    return "thing";
+}
 
 class simenemiesfloor : public simenemies, public ::testing::WithParamInterface<FloorCase> {};
 
@@ -53,9 +64,14 @@ INSTANTIATE_TEST_SUITE_P(sim, simenemiesfloor,
                                            FloorCase{Thing::enemy, -1.0f, true},
                                            FloorCase{Thing::enemy, std::nextafter(-1.0f, -2.0f), false},
                                            FloorCase{Thing::bomb, -1.0f, true},
-                                           FloorCase{Thing::bomb, std::nextafter(-1.0f, -2.0f), false}));
+                                           FloorCase{Thing::bomb, std::nextafter(-1.0f, -2.0f), false}),
+                         [](const ::testing::TestParamInfo<FloorCase>& info) {
+                             return thingname(info.param.thing) +
+                                    (info.param.stays ? "_on_its_floor_stays" : "_just_below_is_removed");
+                         });
 
 struct DropCase {
+    const char* name;
     float y;       // the enemy's height, which stays
     float since;   // theta - lastbomb in the tick
     bool drops;
@@ -76,8 +92,11 @@ TEST_P(simenemiesdrop, BombsOnlyBelow06AndPastTheGap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sim, simenemiesdrop,
-                         ::testing::Values(DropCase{0.6f, 21, false}, DropCase{std::nextafter(0.6f, 0.0f), 21, true},
-                                           DropCase{0.3f, 20, false}, DropCase{0.3f, 21, true}));
+                         ::testing::Values(DropCase{"at 0.6", 0.6f, 21, false},
+                                           DropCase{"just below 0.6", std::nextafter(0.6f, 0.0f), 21, true},
+                                           DropCase{"low within the gap", 0.3f, 20, false},
+                                           DropCase{"low past the gap", 0.3f, 21, true}),
+                         casename::byname{});
 
 TEST_F(simenemies, EveryEnemyDrawsOneNumberEveryTickBeforeTheOtherTests) {
     const std::vector<int> v = firstdraws(6);
@@ -182,7 +201,8 @@ TEST_P(simenemiesexplosion, LivesItsFramesFromTheTickThatMadeIt) {
 
 INSTANTIATE_TEST_SUITE_P(sim, simenemiesexplosion,
                          ::testing::Values(ExplosionCase{"missile", 14}, ExplosionCase{"bomb", 15},
-                                           ExplosionCase{"ram", 15}));
+                                           ExplosionCase{"ram", 15}),
+                         [](const ::testing::TestParamInfo<ExplosionCase>& info) { return std::string(info.param.cause); });
 
 struct DamageCase {
     int health;
@@ -211,9 +231,15 @@ INSTANTIATE_TEST_SUITE_P(sim, simenemiesdamage,
                          ::testing::Values(DamageCase{100, 1, false, 90}, DamageCase{5, 1, false, 0},
                                            DamageCase{100, 2, false, 80}, DamageCase{100, 1, true, 65},
                                            DamageCase{20, 0, true, 0}, DamageCase{30, 2, true, 0},
-                                           DamageCase{10, 1, false, 0}));
+                                           DamageCase{10, 1, false, 0}),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                             const DamageCase& c = info.param;
+                             return "health" + std::to_string(c.health) + "_bombs" + std::to_string(c.bombs) +
+                                    (c.ram ? "_and_a_ram" : "");
+                         });
 
 struct RamCase {
+    const char* name;
     int hits;
     Wavefront* model;
     Wavefront* damaged;
@@ -244,9 +270,10 @@ TEST_P(simenemiesram, ARammingEnemyComesDownWhateverItsHits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sim, simenemiesram,
-                         ::testing::Values(RamCase{1, &ufo2, nullptr, &ufo2},
-                                           RamCase{10, &ufo, &ufodamaged, &ufodamaged},
-                                           RamCase{10, &bigufo, &bigufodamaged, &bigufodamaged}));
+                         ::testing::Values(RamCase{"one hit ufo2", 1, &ufo2, nullptr, &ufo2},
+                                           RamCase{"ten hits ufo", 10, &ufo, &ufodamaged, &ufodamaged},
+                                           RamCase{"ten hits big ufo", 10, &bigufo, &bigufodamaged, &bigufodamaged}),
+                         casename::byname{});
 
 TEST_F(simenemies, ABombThatLeavesTheViewIsNotTestedAndTheNextStillIs) {
     // A plane box reaching down past the floor, so a test would hit.

@@ -3,6 +3,8 @@
 // friction.
 #include <cmath>
 
+#include "tests/support/casename.h"
+
 #include "tests/sim/simworld.h"
 
 namespace {
@@ -48,12 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         BankCase{"none from -2", -2, {}, {-1, 0, 0}, 0.0f},
         // The fire key does not steer.
         BankCase{"fire only", 1, {VK_RCONTROL}, {0, 0}, 0.0f}),
-    [](const ::testing::TestParamInfo<BankCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    casename::byname{});
 
 TEST_F(simship, AsksRightLeftAndFireOnceEachPerTick) {
     ticks(2);
@@ -98,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(sim, simshipcooldown,
                              // The first game: the 17th, 34th and 51st tick.
                              CooldownCase{0, {17, 34, 51}},
                              // A counter above 15 left by the last game fires at once.
-                             CooldownCase{16, {1, 18, 35, 52}}, CooldownCase{15, {2, 19, 36, 53}}));
+                             CooldownCase{16, {1, 18, 35, 52}}, CooldownCase{15, {2, 19, 36, 53}}),
+                         [](const ::testing::TestParamInfo<CooldownCase>& info) {
+                             return "counter" + std::to_string(info.param.counter);
+                         });
 
 TEST_F(simship, NoFireKeyNoMissileAndTheCounterRuns) {
     ticks(40);
@@ -145,6 +145,7 @@ TEST_F(simship, MissileHitsInTheTickItIsFired) {
 }
 
 struct HeightCase {
+    const char* name;
     float y;
     bool hits;
 };
@@ -161,8 +162,10 @@ TEST_P(simshipreach, MissilesHitUpTo05) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sim, simshipreach,
-                         ::testing::Values(HeightCase{0.5f, true}, HeightCase{std::nextafter(0.5f, 1.0f), false},
-                                           HeightCase{0.25f, true}, HeightCase{0.6f, false}));
+                         ::testing::Values(HeightCase{"at 0.5", 0.5f, true},
+                                           HeightCase{"just above 0.5", std::nextafter(0.5f, 1.0f), false},
+                                           HeightCase{"at 0.25", 0.25f, true}, HeightCase{"at 0.6", 0.6f, false}),
+                         casename::byname{});
 
 class simshipceiling : public simship, public ::testing::WithParamInterface<HeightCase> {};
 
@@ -174,7 +177,9 @@ TEST_P(simshipceiling, MissilesGoAbove065) {
 }
 
 INSTANTIATE_TEST_SUITE_P(sim, simshipceiling,
-                         ::testing::Values(HeightCase{0.65f, false}, HeightCase{std::nextafter(0.65f, 1.0f), true}));
+                         ::testing::Values(HeightCase{"at 0.65", 0.65f, false},
+                                           HeightCase{"just above 0.65", std::nextafter(0.65f, 1.0f), true}),
+                         casename::byname{});
 
 TEST_F(simship, AMissileFliesItsWholeCourse) {
     missiles.push_back(Missile{0, -0.35f, 0.006f, 0, 0});
@@ -252,7 +257,10 @@ TEST_P(simshiphits, EveryHitExplodesAndTheLastMakesTheWreck) {
 
 INSTANTIATE_TEST_SUITE_P(sim, simshiphits,
                          ::testing::Values(HitsCase{1, nullptr, &ufo}, HitsCase{3, &ufodamaged, &ufodamaged},
-                                           HitsCase{12, &ufo4damaged, &ufo4damaged}));
+                                           HitsCase{12, &ufo4damaged, &ufo4damaged}),
+                         [](const ::testing::TestParamInfo<HitsCase>& info) {
+                             return "hits" + std::to_string(info.param.hits);
+                         });
 
 TEST_F(simship, AnEnemyShowingItsDamagedModelKeepsItsWholeBox) {
     const Enemy e = still(0.25f, 0.5f, 1, &ufodamaged);
@@ -303,12 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0.002f,
                    {-0.488f, -0.475f, -0.461f, -0.448f, -0.434f},
                    {0.013f, 0.014f, 0.013f, 0.014f, 0.013f}}),
-    [](const ::testing::TestParamInfo<MotionCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    casename::byname{});
 
 TEST_F(simship, AHeldArrowBuildsSpeedToTheTopAndNoFurther) {
     fake::heldkeys = {VK_LEFT};

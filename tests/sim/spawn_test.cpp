@@ -2,6 +2,7 @@
 // random draws, the four stages and their boundaries, the end of the random
 // saucers and the single mothership.
 #include <algorithm>
+#include <string>
 
 #include "tests/sim/simworld.h"
 
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{30000, &ufo4, &ufo4damaged, 10, 30, 12, 0.05f},
                       // The last stage runs on to 40000 inclusive, and its sway starts over.
                       StageCase{35000, &ufo4, &ufo4damaged, 10, 30, 12, 0.15f},
-                      StageCase{40000, &ufo4, &ufo4damaged, 10, 30, 12, 0.05f}));
+                      StageCase{40000, &ufo4, &ufo4damaged, 10, 30, 12, 0.05f}),
+    [](const ::testing::TestParamInfo<StageCase>& info) { return "tick" + std::to_string(info.param.tick); });
 
 struct QuietCase {
     int lastspawn;
@@ -119,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(sim, simspawnquiet,
                              QuietCase{0, 140, 1}, QuietCase{5000, 5140, 1}, QuietCase{0, 40000, 1},
                              // After the random saucers, nothing is ever drawn.
                              QuietCase{0, 40001, 0}, QuietCase{0, 41249, 0}, QuietCase{0, 41251, 0},
-                             QuietCase{0, 43250, 0}));
+                             QuietCase{0, 43250, 0}),
+                         [](const ::testing::TestParamInfo<QuietCase>& info) {
+                             return "last" + std::to_string(info.param.lastspawn) + "_tick" +
+                                    std::to_string(info.param.tick);
+                         });
 
 TEST_F(simspawn, MothershipArrivesOnceAtTick41250WithoutADraw) {
     const std::vector<int> v = firstdraws(1);
