@@ -34,9 +34,10 @@ now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 check_start() {
   local dir=$1 check=$2 expected=$3 count win start
   shift 3
-  rm -f "$dir/boxes.log"
-  touch "$dir/boxes.log"
-  chmod 666 "$dir/boxes.log"
+  # The game may run as another user, who cannot make files in DIR.
+  rm -f "$dir/boxes.log" "$dir/boxes.log.answered"
+  touch "$dir/boxes.log" "$dir/boxes.log.answered"
+  chmod 666 "$dir/boxes.log" "$dir/boxes.log.answered"
   count=$(printf '%s' "$expected" | grep -c . || true)
   start=$(now_ms)
   GAMEDIR=$dir
