@@ -126,18 +126,18 @@ gbench() {
     awk '/_median/ {print $2, $3; exit}' || true
 }
 
-say "start-up: the game and the floor program started alternately, 11 times each (about 20 s)"
+say "start-up: the game and the floor program started alternately, 11 times each (20 to 40 s)"
 timeout 900 bash "$xvfb" "$build/bench/startup/bench_startup" 10 >"$build/bench-startup.txt" 2>&1 || true
 read -r gamestart floorstart <<<"$(sed -n 's/.*game \([0-9.]*\) ms, floor \([0-9.]*\) ms.*/\1 \2/p' \
   "$build/bench-startup.txt")"
 
-say "sky painting, one busy tick, a whole game headless: three repetitions each (about 30 s)"
+say "sky painting, one busy tick, a whole game headless: three repetitions each (about 15 s)"
 paint=$(gbench "$build/bench/backdrop/bench_sky" 'BM_paintsky/')
 tick=$(gbench "$build/bench/sim/bench_sim" 'BM_busytick')
 game=$(gbench "$build/bench/sim/bench_sim" 'BM_wholegame')
 
 say "frames in a window: empty, sky alone, first seconds of play, busy late game (about 10 s)"
-frame=$(cd "$root/assets" && timeout 120 bash "$xvfb" "$build/bench/frame/bench_frame") || true
+frame=$(cd "$root/assets" && timeout 120 bash "$xvfb" "$build/bench/frame/bench_frame" 2>"$build/bench-frame.err") || true
 ms() { sed -n "s/.*$1 \([0-9.]*\) ms.*/\1/p" <<<"$frame"; }
 empty=$(ms empty) sky=$(ms "sky alone") early=$(ms "first seconds") busy=$(ms busy)
 
@@ -172,7 +172,7 @@ playnote=""
 [ "$inplay" = no ] && playnote=" (game over early)"
 
 say "done"
-printf '\n%-44s %-26s %-22s %s\n' "measure" "figure" "target" ""
+printf '\n%-44s %-26s %-22s %s\n' "measure" "figure" "target" "result"
 printf '%-44s %-26s %-22s %s\n' "--------------------------------------------" "--------------------------" \
   "----------------------" "-----"
 row() { printf '%-44s %-26s %-22s %s\n' "$1" "$2" "$3" "$4"; }
