@@ -110,7 +110,10 @@ void drawinstructions() {
     glTranslatef(0, -1.25f, 0);
     centertext("Press Enter to return to main menu");
     glPopMatrix();
-    endtext();
+    // Lighting back on before depth testing, the reverse of the other text
+    // screens' order; the picture is the same either way.
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void drawpausedscreen() {

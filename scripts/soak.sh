@@ -43,8 +43,8 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
     0) # hold a steering or fire key for a moment
        k=$(printf "%s" "Left Right Control_R" | tr " " "\n" | sed -n "$((RANDOM % 3 + 1))p")
        xdotool keydown "$k"; sleep 0.$((RANDOM % 3 + 1)); xdotool keyup "$k" ;;
-    1) # a click anywhere but on the Exit entry of the menu
-       x=$((RANDOM % 800)); y=$((RANDOM % 600))
+    1) # a click anywhere in the 792 by 571 client area but on the Exit band of the menu
+       x=$((RANDOM % 792)); y=$((RANDOM % 571))
        if [ $x -ge 150 ] && [ $x -le 610 ] && [ $y -ge 360 ] && [ $y -le 440 ]; then y=$((y - 120)); fi
        xdotool mousemove --window "$win" $x $y click 1 ;;
     *) # Down and Up come in pairs, so the highlight never rests on Exit

@@ -15,9 +15,11 @@ namespace {
 // More than this many ticks performed wins the game.
 constexpr long lasttick = 43250;
 
-// The menu entries' click bands, in window pixels shifted by the frame
-// offsets below. They are fixed numbers laid over the three menu lines of the
-// 800 by 600 window; lower bounds exclusive, upper bounds inclusive.
+// The menu entries' click bands, in client pixels shifted by the frame
+// offsets below (4 at the side, 25 for the caption) into window pixels. They
+// are fixed numbers laid over the three menu lines as drawn in the 792 by 571
+// client area of the 800 by 600 window; lower bounds exclusive, upper bounds
+// inclusive.
 constexpr int clickdx = 4, clickdy = 25;
 constexpr int bandleft = 162, bandright = 608;
 constexpr int playtop = 262, playbottom = 321;

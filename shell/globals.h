@@ -23,8 +23,8 @@ extern std::atomic<int> gamestate;            // current state; written by the m
 extern std::atomic<long> physicsgoal;         // ticks due; raised by the ticker while playing
 extern long physicsactual;                    // ticks performed, and the number of the next tick; main thread
 extern std::atomic<float> menuselrotatetime;  // menu cursor's rocking phase in radians; advanced by the ticker in the menu
-extern int window_width;                      // window's outer width, 800, and the perspective's aspect numerator
-extern int window_height;                     // window's outer height, 600
+extern int window_width;                      // window's outer width, 800 (client 792), and the aspect's numerator
+extern int window_height;                     // window's outer height, 600 (client 571), and the aspect's denominator
 extern int menusel;                           // highlighted menu entry: 0 Play, 1 Instructions, 2 Exit
 extern std::atomic<bool> musicrolling;        // set by the music thread once it has tried to open the music
 extern Newfont* nf;                           // the one font, built at start-up

@@ -49,8 +49,11 @@ bool hasdisplay();
 
 // Opens the fixed-size window with the given title and outer size and a
 // double-buffered RGBA context (24 colour bits, 16 depth bits) current on the
-// calling thread. The icon file is optional: when it cannot be read the window
-// keeps the default icon. Returns the window, or null when none could be made.
+// calling thread. The outer size counts a frame of 4 pixels at the sides and
+// bottom and a caption of 25 above, so the client area, where GL draws and
+// clicks are measured, is width - 8 by height - 29. The icon file is optional:
+// when it cannot be read the window keeps the default icon. Returns the
+// window, or null when none could be made.
 void* openwindow(const char* title, int width, int height, const char* iconfile, WindowProc proc);
 
 // Releases the context and destroys the window.

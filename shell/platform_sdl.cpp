@@ -336,7 +336,12 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     auto* w = new Window;
     w->proc = proc;
-    w->window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    // The size given is the outer one, frame and caption included; the game's
+    // click bands assume a frame of 4 pixels at the sides and bottom and 25
+    // above, so the client area, which SDL sizes, is that much smaller.
+    constexpr int framesides = 4, frametop = 25;
+    w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (w->window == nullptr) {
         delete w;
         return nullptr;

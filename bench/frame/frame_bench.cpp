@@ -1,7 +1,8 @@
-// Frame cost at 800 by 600 under the real renderer: a busy game screen (sky,
-// saucers, bombs, missiles, wrecks, explosions, health text) against an empty
-// frame (clear and swap only), measured in the same run and the same window,
-// with the sky alone between them: the least a frame in play can cost.
+// Frame cost in the game's window (792 by 571 drawn) under the real renderer:
+// a busy game screen (sky, saucers, bombs, missiles, wrecks, explosions,
+// health text) against an empty frame (clear and swap only), measured in the
+// same run and the same window, with the sky alone between them: the least a
+// frame in play can cost.
 // Run it in a display; under Xvfb it measures Mesa's software renderer.
 // "bench_frame immediate" sends the models and glyphs vertex by vertex every
 // frame instead of replaying their compiled lists, to weigh the two.

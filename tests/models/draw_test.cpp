@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const int screenw = 800, screenh = 600;
+const int screenw = 800, screenh = 600;  // the game's window, outside
 
 using Pixel = std::array<int, 3>;
 
@@ -140,9 +140,12 @@ TEST_P(Drawing, AModelWithoutFacesDrawsNothing) {
     model(twocolours, "v -0.5 -0.5 0\nv 0.5 -0.5 0\nv 0.5 0.5 0\nvn 0 0 1\n")->draw();
     EXPECT_FALSE(glIsList(before + 1)) << "no list for a model without faces";
     glDeleteLists(before, 1);
-    std::vector<unsigned char> frame(static_cast<std::size_t>(screenw) * screenh * 3);
+    // The whole client area, which the frame and caption make smaller than the window.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<unsigned char> frame(static_cast<std::size_t>(viewport[2]) * viewport[3] * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, screenw, screenh, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    glReadPixels(0, 0, viewport[2], viewport[3], GL_RGB, GL_UNSIGNED_BYTE, frame.data());
     EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), static_cast<long>(frame.size()));
     // Still a balanced, empty batch, and colour tracking switched on.
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

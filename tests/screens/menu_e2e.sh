@@ -9,37 +9,28 @@ for entry in "$PLAYTEXT" "$INSTRTEXT" "$EXITTEXT"; do
   shows "$win" $entry $WHITE 300 || fail "menu entry at $entry is not white"
 done
 
-cursorat() { [ "$(foreground "$win" $1 $2 $3 $4)" -ge 100 ]; }
-cursoronly() {
-  local want=$1 i=0
-  for r in "$CURSOR0" "$CURSOR1" "$CURSOR2"; do
-    if [ $i -eq "$want" ]; then cursorat $r || return 1; else cursorat $r && return 1; fi
-    i=$((i + 1))
-  done
-  return 0
-}
-wait_until 5 cursoronly 0 || fail "cursor is not beside Play at start"
+wait_until 5 cursoronly "$win" 0 || fail "cursor is not beside Play at start"
 key "$win" Down
-wait_until 5 cursoronly 1 || fail "Down did not move the cursor to Instructions"
+wait_until 5 cursoronly "$win" 1 || fail "Down did not move the cursor to Instructions"
 key "$win" Down
-wait_until 5 cursoronly 2 || fail "Down did not move the cursor to Exit"
+wait_until 5 cursoronly "$win" 2 || fail "Down did not move the cursor to Exit"
 key "$win" Down
-wait_until 5 cursoronly 0 || fail "Down on Exit did not wrap to Play"
+wait_until 5 cursoronly "$win" 0 || fail "Down on Exit did not wrap to Play"
 key "$win" Up
-wait_until 5 cursoronly 2 || fail "Up on Play did not wrap to Exit"
+wait_until 5 cursoronly "$win" 2 || fail "Up on Play did not wrap to Exit"
 shows "$win" $PLAYTEXT $WHITE 300 || fail "entries change colour with the highlight"
 
 # Enter on Instructions opens them; Enter returns.
 key "$win" Up
-wait_until 5 cursoronly 1 || fail "Up did not move the cursor to Instructions"
+wait_until 5 cursoronly "$win" 1 || fail "Up did not move the cursor to Instructions"
 key "$win" Return
-wait_until 5 shows "$win" $HEADING $GREEN 1000 || fail "Enter did not open the instructions"
+wait_until 5 shows "$win" $RETURNLINE $GREEN 1000 || fail "Enter did not open the instructions"
 key "$win" Return
 wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "Enter did not return from the instructions"
 
 # Clicks act on their place, whatever is highlighted.
 click "$win" 400 335
-wait_until 5 shows "$win" $HEADING $GREEN 1000 || fail "a click on Instructions did not open them"
+wait_until 5 shows "$win" $RETURNLINE $GREEN 1000 || fail "a click on Instructions did not open them"
 click "$win" 10 10
 wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "a click on the instructions did not return"
 click "$win" 400 265

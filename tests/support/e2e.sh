@@ -77,18 +77,21 @@ region() { "$XPROBE" region "$@"; }
 # count WIN X Y W H R G B TOL: pixels near a colour in a rectangle.
 count() { "$XPROBE" count "$@"; }
 
-# Where things stand in the 800 by 600 window (client pixels).
-TITLE="150 90 500 110"          # the green "Orbivane" on the menu
-PLAYTEXT="320 265 110 50"        # the white menu entries
-INSTRTEXT="320 330 270 50"
-EXITTEXT="320 395 100 50"
-CURSOR0="195 270 100 55"         # the saucer cursor beside each entry
-CURSOR1="195 338 100 55"
-CURSOR2="195 403 100 55"
-HEADING="240 105 320 70"         # the green "Instructions" heading
-HEALTH="15 25 230 40"            # the health text, top left
-PLANEBAND="0 455 800 110"        # the strip the plane flies in
-BIGTEXT="60 170 680 120"         # "Game over" / "You win!" / "Paused"
+# Where things stand in the 792 by 571 client area of the 800 by 600 window
+# (client pixels).
+TITLE="195 152 400 30"           # the lower half of the green "Orbivane" on the menu,
+                                 # below where the instructions' heading reaches
+PLAYTEXT="320 255 100 45"        # the white menu entries
+INSTRTEXT="320 318 260 38"
+EXITTEXT="320 380 90 38"
+MENUTEXT="310 230 482 220"       # all three entries, right of the cursor
+CURSOR0="190 256 100 55"         # the saucer cursor beside each entry
+CURSOR1="190 320 100 55"
+CURSOR2="190 382 100 55"
+RETURNLINE="160 370 470 32"      # the instructions' green last line, "Press Enter ..."
+HEALTH="15 25 225 35"            # the health text, top left
+PLANEBAND="0 435 792 105"        # the strip the plane flies in
+BIGTEXT="60 162 672 114"         # "Game over" / "You win!" / "Paused"
 
 GREEN="25 255 25 12"
 WHITE="255 255 255 12"
@@ -104,6 +107,17 @@ lacks() { [ "$(pixels "$1" $2 $3 $4 $5 $6 $7 $8 $9)" -lt 20 ]; }
 
 # foreground WIN REGION: pixels that are neither black nor sky.
 foreground() { "$XPROBE" centroid "$1" $2 $3 $4 $5 | cut -d' ' -f3; }
+
+# cursoronly WIN N: true when the menu's saucer cursor stands beside entry N
+# (0 Play, 1 Instructions, 2 Exit) and beside no other.
+cursoronly() {
+  local w=$1 want=$2 i=0 r
+  for r in "$CURSOR0" "$CURSOR1" "$CURSOR2"; do
+    if [ "$(foreground "$w" $r)" -ge 100 ]; then [ $i -eq "$want" ] || return 1
+    else [ $i -ne "$want" ] || return 1; fi
+    i=$((i + 1))
+  done
+}
 
 # planex WIN: the x of the plane's centre.
 planex() { "$XPROBE" centroid "$1" $PLANEBAND | cut -d' ' -f1; }

@@ -7,6 +7,14 @@
  *   xprobe centroid WIN X Y W H   print the mean x, mean y and count of the pixels in a
  *                                 rectangle that are neither black nor sky (blue at full,
  *                                 red equal to green): the things flying in front of the sky
+ *   xprobe lines WIN X Y W H R G B TOL
+ *                                 print "top bottom" (window rows) for each run of rows in a
+ *                                 rectangle that hold pixels within TOL of the colour: the
+ *                                 lines of text drawn in it, top to bottom
+ *   xprobe glyphs WIN X Y W H R G B TOL
+ *                                 print "left right top bottom" (window pixels) for each run of
+ *                                 columns that hold such pixels: the letters of one line of
+ *                                 text, left to right, with the rows each one covers
  * WIN is a window id in decimal or hex. Exits 1 on a bad window or arguments. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -33,6 +41,41 @@ static void channels(XImage* img, int x, int y, int* r, int* g, int* b) {
     *r = (int)((p & img->red_mask) >> __builtin_ctzl(img->red_mask));
     *g = (int)((p & img->green_mask) >> __builtin_ctzl(img->green_mask));
     *b = (int)((p & img->blue_mask) >> __builtin_ctzl(img->blue_mask));
+}
+
+static int near(XImage* img, int x, int y, const int want[3], int tol) {
+    int c[3];
+    channels(img, x, y, &c[0], &c[1], &c[2]);
+    return abs(c[0] - want[0]) <= tol && abs(c[1] - want[1]) <= tol && abs(c[2] - want[2]) <= tol;
+}
+
+/* Prints the runs of rows (across 0) or of columns (across 1) of a grabbed
+ * rectangle at (x, y) that hold a pixel near the colour; for columns also the
+ * top and bottom row the run covers. */
+static void runs(XImage* img, int x, int y, int width, int height, const int want[3], int tol, int across) {
+    const int outer = across ? width : height, inner = across ? height : width;
+    int start = -1, top = 0, bottom = 0;
+    for (int i = 0; i <= outer; ++i) {
+        int hit = 0, first = -1, last = -1;
+        for (int j = 0; i < outer && j < inner; ++j)
+            if (across ? near(img, i, j, want, tol) : near(img, j, i, want, tol)) {
+                hit = 1;
+                if (first < 0) first = j;
+                last = j;
+            }
+        if (hit && start < 0) {
+            start = i;
+            top = first;
+            bottom = last;
+        } else if (hit) {
+            if (first < top) top = first;
+            if (last > bottom) bottom = last;
+        } else if (start >= 0) {
+            if (across) printf("%d %d %d %d\n", x + start, x + i - 1, y + top, y + bottom);
+            else printf("%d %d\n", y + start, y + i - 1);
+            start = -1;
+        }
+    }
 }
 
 int main(int argc, char** argv) {
@@ -82,11 +125,7 @@ int main(int argc, char** argv) {
         if (!img) return 1;
         long hits = 0;
         for (int j = 0; j < height; ++j)
-            for (int i = 0; i < width; ++i) {
-                int c[3];
-                channels(img, i, j, &c[0], &c[1], &c[2]);
-                if (abs(c[0] - want[0]) <= tol && abs(c[1] - want[1]) <= tol && abs(c[2] - want[2]) <= tol) ++hits;
-            }
+            for (int i = 0; i < width; ++i) hits += near(img, i, j, want, tol);
         printf("%ld\n", hits);
         XDestroyImage(img);
     } else if (strcmp(argv[1], "centroid") == 0 && argc == 7) {
@@ -108,6 +147,13 @@ int main(int argc, char** argv) {
             }
         if (n > 0) printf("%.0f %.0f %ld\n", sx / n, sy / n, n);
         else printf("-1 -1 0\n");
+        XDestroyImage(img);
+    } else if ((strcmp(argv[1], "lines") == 0 || strcmp(argv[1], "glyphs") == 0) && argc == 11) {
+        int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
+        int want[3] = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9])}, tol = atoi(argv[10]);
+        XImage* img = grab(d, w, x, y, width, height);
+        if (!img) return 1;
+        runs(img, x, y, width, height, want, tol, strcmp(argv[1], "glyphs") == 0);
         XDestroyImage(img);
     } else {
         return 1;

@@ -19,7 +19,8 @@
 
 namespace {
 
-const int screenw = 800, screenh = 600;
+const int screenw = 800, screenh = 600;  // the game's window, outside; also its aspect
+int clientw = 0, clienth = 0;            // the part of it drawn in, read once it is open
 const int cell = 160;        // side of one close-up, pixels
 const int columns = 5;       // close-ups per row
 const double pi = 3.14159265358979323846;
@@ -94,12 +95,12 @@ void drawat(const Wavefront& model, const Entry& e, float x, float y) {
     glPopMatrix();
 }
 
-// Copies the w by h pixels around the window's centre (cx, cy from the top
-// left) into the picture at (x, y).
+// Copies the w by h pixels around (cx, cy), counted from the top left of the
+// window's client area, into the picture at (x, y).
 void grab(Image& img, int cx, int cy, int w, int h, int x, int y) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(cx - w / 2, screenh - (cy + h / 2), w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(cx - w / 2, clienth - (cy + h / 2), w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     for (int row = 0; row < h; ++row) {
         const std::uint8_t* src = &pixels[static_cast<std::size_t>(h - 1 - row) * w * 3];
         std::copy(src, src + w * 3, &img.rgb[(static_cast<std::size_t>(y + row) * img.w + x) * 3]);
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "modelshot: no window\n");
         return 1;
     }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    clientw = viewport[2];
+    clienth = viewport[3];
     std::vector<std::unique_ptr<Wavefront>> models;
     for (const Entry& e : entries)
         models.push_back(std::make_unique<Wavefront>((dir + "/" + e.file + ".obj").c_str(),
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
     setuplighting();
 
     const int rows = (modelcount + columns - 1) / columns;
-    Image img{screenw, screenh + rows * cell, {}};
+    Image img{screenw, clienth + rows * cell, {}};
     img.rgb.assign(static_cast<std::size_t>(img.w) * img.h * 3, 24);
 
     // A moment of play at the game's own size: the mothership overhead,
@@ -174,26 +179,26 @@ int main(int argc, char** argv) {
         pose.roty = p.roty;
         drawat(*models[p.model], pose, p.x, p.y);
     }
-    grab(img, screenw / 2, screenh / 2, screenw, screenh, 0, 0);
+    grab(img, clientw / 2, clienth / 2, clientw, clienth, (screenw - clientw) / 2, 0);
     std::printf("8 18 In play, at the game's size\n");
 
     // One close-up per model, in table order, each zoomed to fill its cell.
     for (int i = 0; i < modelcount; ++i) {
         const Box& b = models[i]->box;
         const double size = std::fmax(b.maxx - b.minx, std::fmax(b.maxy - b.miny, b.maxz - b.minz));
-        const double zoom = 0.68 * cell / (size * screenh / (2.0 * std::tan(pi / 6.0)));
+        const double zoom = 0.68 * cell / (size * clienth / (2.0 * std::tan(pi / 6.0)));
         clearsky();
         const float y = entries[i].name == std::string("planemesh") ? -0.4f : 0.0f;
         projection(zoom, y);
         drawat(*models[i], entries[i], 0, y);
-        const int x = (i % columns) * cell, top = screenh + (i / columns) * cell;
-        grab(img, screenw / 2, screenh / 2, cell, cell, x, top);
+        const int x = (i % columns) * cell, top = clienth + (i / columns) * cell;
+        grab(img, clientw / 2, clienth / 2, cell, cell, x, top);
         std::printf("%d %d %s x%.1f\n", x + 5, top + cell - 6, entries[i].name, zoom);
     }
     // Plain sky in the cells the last row leaves over.
     clearsky();
     for (int i = modelcount; i < rows * columns; ++i)
-        grab(img, screenw / 2, screenh / 2, cell, cell, (i % columns) * cell, screenh + (i / columns) * cell);
+        grab(img, clientw / 2, clienth / 2, cell, cell, (i % columns) * cell, clienth + (i / columns) * cell);
     closewindow(window);
     return writeppm(img, argv[2]) ? 0 : 1;
 }
