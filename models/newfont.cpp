@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "models/wavefront.h"
 #include "shell/platform.h"
@@ -105,6 +107,9 @@ bool Newfont::readmaterials(std::FILE* mtl) {
 }
 
 void Newfont::readgeometry(std::FILE* obj, float scale) {
+    // Each name leads to the last record of that name: one look-up a line.
+    std::unordered_map<std::string, int> bynames;
+    for (std::size_t i = 0; i < materials.size(); ++i) bynames[materials[i].name] = static_cast<int>(i);
     int current = 0;
     char line[linelength];
     while (std::fgets(line, sizeof line, obj) != nullptr) {
@@ -119,8 +124,8 @@ void Newfont::readgeometry(std::FILE* obj, float scale) {
         } else if (startswith(line, "usemtl ")) {
             char name[80] = "";
             readname(line + 7, name);
-            for (std::size_t i = 0; i < materials.size(); ++i)
-                if (std::strcmp(materials[i].name, name) == 0) current = static_cast<int>(i);
+            const auto found = bynames.find(name);
+            if (found != bynames.end()) current = found->second;
         } else if (startswith(line, "f ")) {
             Face f{};
             bool complete;

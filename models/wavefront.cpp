@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "shell/platform.h"
 
@@ -112,6 +114,10 @@ bool Wavefront::readmaterials(std::FILE* mtl) {
 
 void Wavefront::readgeometry(std::FILE* obj, float scale) {
     box = emptybox;
+    // Each name leads to the last record of that name, so a "usemtl " line
+    // costs one look-up however many materials there are.
+    std::unordered_map<std::string, int> bynames;
+    for (std::size_t i = 0; i < materials.size(); ++i) bynames[materials[i].name] = static_cast<int>(i);
     int currentmaterial = 0;
     char line[linesize];
     while (std::fgets(line, linesize, obj) != nullptr) {
@@ -140,8 +146,8 @@ void Wavefront::readgeometry(std::FILE* obj, float scale) {
             char name[80];
             if (std::sscanf(line + 7, "%79s", name) == 1) {
                 // The last record of that name wins; an unknown name changes nothing.
-                for (std::size_t i = 0; i < materials.size(); ++i)
-                    if (std::strcmp(materials[i].name, name) == 0) currentmaterial = static_cast<int>(i);
+                const auto found = bynames.find(name);
+                if (found != bynames.end()) currentmaterial = found->second;
             }
         } else if (startswith(line, "f ")) {
             // Only the first three corners count: a larger polygon keeps its
