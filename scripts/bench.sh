@@ -4,7 +4,7 @@
 # target and "ok" or "short". Window measurements run in an Xvfb display of
 # their own, so they measure Mesa's software renderer, with no waiting for
 # the display's refresh (vblank_mode=0).
-#   bash scripts/bench.sh         (about four minutes after the first build)
+#   bash scripts/bench.sh         (about four minutes once built)
 # ORBIVANE_BENCH_BUILD names the build folder (build-bench by default);
 # ORBIVANE_GAME names another build of the game to start instead of its own
 # (start-up, processor use and memory; the other figures come from the folder).
@@ -141,15 +141,12 @@ frame=$(cd "$root/assets" && timeout 120 bash "$xvfb" "$build/bench/frame/bench_
 ms() { sed -n "s/.*$1 \([0-9.]*\) ms.*/\1/p" <<<"$frame"; }
 empty=$(ms empty) sky=$(ms "sky alone") early=$(ms "first seconds") busy=$(ms busy)
 
-say "the timer's rate over 30 s, beside the next measures"
-"$build/bench/bench_timer" 30 >"$build/bench-timer.txt" 2>&1 &
-timerpid=$!
+say "the timer's rate over 30 s, alone, as a game's load would blur it"
+timer=$(timeout 60 "$build/bench/bench_timer" 30 | sed -n 's/.*error \([-+0-9.]*\) %.*/\1/p') || true
 
 say "processor use in the menu (6 s), then play and the floor's memory (about 90 s more)"
 usage=$(timeout 300 bash "$xvfb" bash "$0" --usage) || true
 read -r cpumenu cpuplay inplay cpubusy peakgame peakfloor <<<"${usage:-- - - - - -}"
-wait "$timerpid" || true
-timer=$(sed -n 's/.*error \([-+0-9.]*\) %.*/\1/p' "$build/bench-timer.txt")
 
 # Verdicts. A figure that could not be measured is short of its target.
 num() { [[ "$1" =~ ^[-+]?[0-9]+(\.[0-9]+)?$ ]]; }
