@@ -12,9 +12,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=$root/build-fuzz
 
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIVANE_FUZZ=ON -DORBIVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_wavefront fuzz_newfont
+echo "fuzz: the model and font readers, $seconds s each, after building the fuzz targets"
+# The build's own output goes to a log, shown only when the build fails.
+mkdir -p "$build"
+buildlog=$build/build.log
+start=$SECONDS
+printf 'fuzz: building the fuzz targets with clang in %s... ' "$build"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBIVANE_FUZZ=ON -DORBIVANE_BENCH=OFF &&
+       cmake --build "$build" -j2 --target fuzz_wavefront fuzz_newfont; } >"$buildlog" 2>&1; then
+  echo "FAILED; the whole output is in $buildlog; its last lines:"
+  tail -n 30 "$buildlog"
+  exit 1
+fi
+echo "done in $((SECONDS - start)) s"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -38,10 +49,23 @@ for reader in wavefront newfont; do
   artifacts=$scratch/artifacts/$reader/
   mkdir -p "$corpus" "$artifacts"
   cp "$root/tests/fuzz/corpus/$reader"/. "$corpus"/ -r 2>/dev/null || true
-  echo "fuzzing the $reader reader for $seconds s"
-  if ! "$build/tests/fuzz/fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$scratch/seeds/$reader" \
-      >"$scratch/$reader.log" 2>&1; then
+  echo "fuzz: the $reader reader for $seconds s, a line every 20 s"
+  "$build/tests/fuzz/fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$scratch/seeds/$reader" \
+    >"$scratch/$reader.log" 2>&1 &
+  fuzzer=$!
+  start=$SECONDS
+  report=20
+  while kill -0 "$fuzzer" 2>/dev/null; do
+    if [ $((SECONDS - start)) -ge $report ]; then
+      # libFuzzer's status lines begin with the count of inputs run so far.
+      runs=$(grep -oE '^#[0-9]+' "$scratch/$reader.log" | tail -n 1 | tr -d '#' || true)
+      echo "fuzz: $reader, $((SECONDS - start)) s of $seconds, ${runs:-0} inputs run"
+      report=$((report + 20))
+    fi
+    sleep 1
+  done
+  if ! wait "$fuzzer"; then
     failed=1
     echo "FAIL: the $reader fuzzer found a fault:" >&2
     grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$scratch/$reader.log" >&2 || tail -n 40 "$scratch/$reader.log" >&2

@@ -14,6 +14,7 @@ game=${1:?path of the game}
 seconds=${2:-90}
 [ -n "$seconds" ] || seconds=90
 [ "$seconds" -ge 75 ] || { echo "soak: needs at least 75 seconds, a minute of warm-up and a stretch after it" >&2; exit 2; }
+echo "soak: $seconds s of random keys and clicks in the real program under Xvfb, a line every 15 s"
 exec bash "$root/tests/support/with-xvfb.sh" bash -c '
 set -u
 game=$1 seconds=$2 root=$3
@@ -36,6 +37,7 @@ start=$SECONDS
 baseline=0
 final=0
 events=0
+report=15
 RANDOM=2026
 while [ $((SECONDS - start)) -lt "$seconds" ]; do
   kill -0 $pid 2>/dev/null || { echo "soak: the game died after $((SECONDS - start)) s"; cat /tmp/orbivane-soak.$$.log; exit 1; }
@@ -56,6 +58,10 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
     r=$(rss); [ "$r" -gt "$baseline" ] && baseline=$r
   elif [ $now -ge $((seconds - (seconds - 60) / 3)) ]; then
     r=$(rss); [ "$r" -gt "$final" ] && final=$r
+  fi
+  if [ $now -ge $report ]; then
+    echo "soak: $now s of $seconds, $events events, resident $(( $(rss) / 1024 )) MB"
+    report=$((report + 15))
   fi
   if [ -n "${SOAK_TRACE:-}" ] && [ $((events % 50)) -eq 0 ]; then echo "t=$((SECONDS - start)) rss=$(rss) anon=$(awk "/^RssAnon/ {print \$2}" /proc/$pid/status)"; fi
   sleep 0.0$((RANDOM % 5))

@@ -7,38 +7,82 @@
 #   4. a short run of each fuzzer over the model and font readers;
 #   5. a short soak (90 s) of the real program under a monkey of random keys and clicks.
 # ORBIVANE_LONG=1 runs the long soak (5 minutes) and longer fuzzing instead.
+# Each step says what it does and how long it took; the builds' own output is
+# kept in build.log in each build folder and shown only when a build fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+fuzzseconds=60
+soakseconds=90
+if [ -n "${ORBIVANE_LONG:-}" ]; then
+  fuzzseconds=600
+  soakseconds=300
+fi
+begun=$SECONDS
+
+# took START: the time since START, in seconds or minutes and seconds.
+took() {
+  local s=$((SECONDS - $1))
+  if [ $s -ge 60 ]; then echo "$((s / 60)) min $((s % 60)) s"; else echo "$s s"; fi
+}
+
+# step TEXT: closes the step before it with its time and opens the next.
+current=""
+step() {
+  [ -n "$current" ] && printf '=== %s: done in %s\n' "$current" "$(took "$stepstart")"
+  current=$1
+  stepstart=$SECONDS
+  [ -n "$current" ] && printf '\n=== %s\n' "$current"
+  return 0
+}
+trap 'status=$?; [ $status -ne 0 ] && [ -n "$current" ] && printf "=== %s: FAILED after %s\n" "$current" "$(took "$stepstart")" >&2' EXIT
+
+# quietly LOG COMMAND...: runs a configure or build command with its output
+# added to LOG; on failure the log is named and its last lines shown.
+quietly() {
+  local log=$1
+  shift
+  mkdir -p "$(dirname "$log")"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "FAILED: $*" >&2
+    echo "the whole output is in $log; its last lines:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
+}
+
+step "1/7 the packages the tests need (installed only where missing)"
 bash "$root/scripts/install-deps.sh" test
 
-step() { printf '\n=== %s\n' "$*"; }
+step "2/7 building the game, its tools and its tests in build/ (output in build/build.log)"
+rm -f "$root/build/build.log"
+quietly "$root/build/build.log" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+quietly "$root/build/build.log" cmake --build "$root/build" -j"$jobs"
 
-step "build and run the suite"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$jobs"
+step "3/7 unit tests and end-to-end tests of the real program, each in an Xvfb display of its own"
 ctest --test-dir "$root/build" -j"$jobs" --output-on-failure
 
-step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DORBIVANE_SANITIZE=address -DORBIVANE_BENCH=OFF >/dev/null
-cmake --build "$root/build-asan" -j"$jobs"
+step "4/7 unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build in build-asan/)"
+rm -f "$root/build-asan/build.log"
+quietly "$root/build-asan/build.log" cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+  -DORBIVANE_SANITIZE=address -DORBIVANE_BENCH=OFF
+quietly "$root/build-asan/build.log" cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" -j"$jobs" -L "unit|threads" --output-on-failure
 
-step "threaded parts under ThreadSanitizer"
-cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs" --target threads_test
+step "5/7 threaded parts under ThreadSanitizer (build in build-tsan/)"
+rm -f "$root/build-tsan/build.log"
+quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
+  -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
+quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -j"$jobs" -L threads --output-on-failure
 
-if [ -f "$root/scripts/fuzz.sh" ]; then
-  step "fuzzing the readers"
-  bash "$root/scripts/fuzz.sh" "${ORBIVANE_LONG:+600}"
-fi
+step "6/7 fuzzing the model and font readers (build in build-fuzz/, then $fuzzseconds s each)"
+bash "$root/scripts/fuzz.sh" "$fuzzseconds"
 
-if [ -f "$root/scripts/soak.sh" ]; then
-  step "soak"
-  bash "$root/scripts/soak.sh" "$root/build/shell/orbivane" "${ORBIVANE_LONG:+300}"
-fi
+step "7/7 soak: the real program under random keys and clicks for $soakseconds s"
+bash "$root/scripts/soak.sh" "$root/build/shell/orbivane" "$soakseconds"
+step ""
 echo
-echo "all tests passed"
+echo "all tests passed in $(took "$begun")"
