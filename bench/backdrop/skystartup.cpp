@@ -2,7 +2,9 @@
 // and uploaded, then the first frame with it on screen, from entering main.
 // Then the same building steps once more, one by one, to show where the time
 // goes; the first build pays for fresh memory, the second mostly does not.
-// Run it in a display, e.g. bash tests/support/with-xvfb.sh bench_skystartup.
+// It draws the sky with the game screen's own step, whose model table loads
+// at start: run it in a display from the assets folder, e.g.
+//   cd assets && bash ../tests/support/with-xvfb.sh ../build/bench/backdrop/bench_skystartup
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <sys/resource.h>
@@ -12,6 +14,8 @@
 
 #include "backdrop/noise.h"
 #include "backdrop/skycube.h"
+#include "screens/screens.h"
+#include "shell/globals.h"
 #include "shell/platform.h"
 
 namespace {
@@ -42,19 +46,13 @@ private:
 };
 
 // The game screen's first step: the sky behind everything, then the swap.
-void firstframe(Skycube* sky, void* window) {
+void firstframe(void* window) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gluPerspective(60.0, 800.0 / 600.0, 0.1f, 100.0);
     glPushMatrix();
     glTranslatef(0, 0, -1);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    sky->draw();
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
+    drawbackdrop();
     glPopMatrix();
     swapbuffers(window);
     glFinish();
@@ -71,10 +69,10 @@ int main() {
         return 1;
     }
     watch.mark("window and context");
-    Skycube* sky = new Skycube;
+    skycube = new Skycube;
     glFinish();
     watch.mark("sky built and uploaded");
-    firstframe(sky, window);
+    firstframe(window);
     watch.mark("first frame with the sky");
     std::printf("%-28s %7.1f ms\n\n", "main to first frame",
                 std::chrono::duration<double, std::milli>(clock::now() - start).count());

@@ -12,6 +12,8 @@
 
 #include "backdrop/noise.h"
 #include "backdrop/skycube.h"
+#include "screens/screens.h"
+#include "shell/globals.h"
 #include "shell/platform.h"
 
 namespace {
@@ -27,8 +29,10 @@ protected:
         window = openwindow("Orbivane sky test", 800, 600, nullptr, defaultwindowproc);
         ASSERT_NE(window, nullptr) << "no GL window; run under tests/support/with-xvfb.sh";
         sky = new Skycube;
+        skycube = sky;
     }
     static void TearDownTestSuite() {
+        skycube = nullptr;
         delete sky;
         sky = nullptr;
         closewindow(window);
@@ -39,7 +43,7 @@ protected:
     }
 
     // One game frame's worth of the backdrop: the perspective of the main
-    // loop, then the settings the game screen draws the sky with.
+    // loop, then the game screen's own backdrop step at the play plane.
     static void drawframe() {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -47,13 +51,7 @@ protected:
         gluPerspective(60.0, 800.0 / 600.0, 0.1f, 100.0);
         glPushMatrix();
         glTranslatef(0, 0, -1);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        sky->draw();
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
+        drawbackdrop();
         glPopMatrix();
         glFinish();
     }

@@ -124,6 +124,3 @@ planex() { "$XPROBE" centroid "$1" $PLANEBAND | cut -d' ' -f1; }
 
 # snapshot WIN: a digest of the whole picture.
 snapshot() { import -window "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
-
-# poke NAME VALUE: sets a variable inside the running game, as a debugger does.
-poke() { gdb -p "$GAMEPID" -batch -ex "set var $1 = $2" -ex detach >/dev/null 2>&1; }
