@@ -104,8 +104,9 @@ void readmusicahead(const char* file);
 // Opens a MIDI file for playing; false when it cannot be opened.
 bool openmusic(const char* file);
 
-// Plays the opened piece from its start and returns when it has ended;
-// false at once when nothing is open or it cannot be played.
+// Plays the opened piece from its start and returns when it has ended: when
+// its tracks end by its own tempo, or, where the file does not tell, when the
+// player stops. False at once when nothing is open or it cannot be played.
 bool playmusic();
 
 // Runs fn on a new thread that is never joined.

@@ -8,11 +8,13 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/midilength.h"
 #include "shell/platform.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
@@ -196,7 +199,8 @@ bool audioready() {
         }
         // 44.1 kHz 16-bit stereo exactly, converted by SDL where the device
         // differs; 1024 frames a buffer keeps an explosion within 25 ms of its hit.
-        if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        musicended = SDL_CreateSemaphore(0);
+        if (musicended == nullptr || Mix_OpenAudioDevice(devicerate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
@@ -221,7 +225,8 @@ Mix_Chunk* decoded(const Resource* r) {
     return chunk;
 }
 
-// The piece the music thread opened; that thread alone touches it.
+// The piece the music thread opened and its length in frames, 0 when
+// unknown; that thread alone touches them.
 Mix_Music* music = nullptr;
 
 // A piece being read ahead and the file it comes from: set by the main
@@ -342,6 +347,34 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
     constexpr int framesides = 4, frametop = 25;
     w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+// The mix, set by measure: a whole round of the music plays at about
+// -26 dBFS RMS and the first 400 ms of an explosion 6 dB above it, so a hit
+// stands out without drowning the tune. The explosion's own peak is what
+// limits both: one started every 200 ms over the loudest bar still peaks
+// below -1.5 dBFS.
+constexpr int musicvolume = 31;  // of MIX_MAX_VOLUME, 128
+constexpr int soundvolume = 85;
+
+constexpr int devicerate = 44100;  // frames a second
+constexpr int framebytes = 4;      // 16-bit stereo
+
+// The frames the mixer has made since the device opened: the clock the
+// music's rounds are timed by, exact whether the device runs in real time or not.
+std::atomic<Uint64> mixedframes{0};
+// The frame at which the piece now playing reaches its end; never, when its length is unknown.
+constexpr Uint64 never = ~Uint64{0};
+std::atomic<Uint64> musicendframe{never};
+// Raised by the audio thread when it has mixed the piece to its end.
+SDL_sem* musicended = nullptr;
+
+// Runs on the audio thread after each buffer is mixed; touches no mixer state.
+void countmixed(void*, Uint8*, int bytes) {
+    const Uint64 now = mixedframes.fetch_add(static_cast<Uint64>(bytes / framebytes)) + bytes / framebytes;
+    Uint64 end = musicendframe.load();
+    // Only the round that set this end is told, and only once.
+    if (now >= end && musicendframe.compare_exchange_strong(end, never)) SDL_SemPost(musicended);
+}
+
     if (w->window == nullptr) {
         delete w;
         return nullptr;
@@ -369,6 +402,9 @@ void closewindow(void* window) {
     SDL_DestroyWindow(w->window);
     delete w;
 }
+        Mix_Volume(0, soundvolume);
+        Mix_VolumeMusic(musicvolume);
+        Mix_SetPostMix(countmixed, nullptr);
 
 bool peekmessage(Message* out) {
     if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -390,6 +426,20 @@ std::int32_t dispatchmessage(void* window, const Message& m) {
 std::int32_t defaultwindowproc(void*, unsigned, std::uint32_t, std::int32_t) { return 0; }
 
 void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint32_t>(code), 0}); }
+Uint64 musicframes = 0;
+
+// The length of a MIDI file in frames of the device, read from its bytes; 0
+// when unknown. Music files are small: anything over 16 MiB is not read.
+Uint64 musiclength(const char* file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0 || size > (std::streamoff{16} << 20)) return 0;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return 0;
+    const double seconds = midilength(bytes.data(), bytes.size());
+    return seconds > 0 ? static_cast<Uint64>(seconds * devicerate + 0.5) : 0;
+}
 
 void swapbuffers(void* window) {
     if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
@@ -497,8 +547,30 @@ bool playmusic() {
     // Once through (SDL_mixer plays a count of 1 once), then back to the
     // caller, which starts it again.
     if (Mix_PlayMusic(music, 1) != 0) return false;
-    while (Mix_PlayingMusic()) SDL_Delay(10);
+    if (musicframes > 0) musicendframe = mixedframes + musicframes;
+    for (;;) {
+        if (SDL_SemWaitTimeout(musicended, 10) == 0) {
+            Mix_HaltMusic();
+            return true;
+        }
+        if (!Mix_PlayingMusic()) break;
+    }
+    musicendframe = never;
     return true;
 }
 
 void startthread(void (*fn)()) { std::thread(fn).detach(); }
+    musicframes = musicfile(file) ? musiclength(file) : 0;
+    // The thread sleeps through the piece and must start the next round the
+    // moment the last one ends, however busy the machine: it asks once to be
+    // run before the game's other threads. Refused without the right, it
+    // runs as before.
+    static const bool raised = SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) == 0;
+    static_cast<void>(raised);
+    // A round ends when the mixer has made the piece's length in frames: the
+    // MIDI player goes on reporting the piece as playing for seconds after
+    // its last note, and waiting for it would leave a silence between rounds.
+    // Where the length is unknown, the player's own end is waited for.
+    musicendframe = never;
+    while (SDL_SemTryWait(musicended) == 0) {
+    }

@@ -24,6 +24,26 @@ fresh() {
 
 now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 
+# game_cpu: whole seconds of processor time the game has used so far.
+ticks=$(getconf CLK_TCK)
+game_cpu() { awk -v hz="$ticks" '{ print int(($14 + $15) / hz) }' "/proc/$GAMEPID/stat" 2>/dev/null || echo 0; }
+
+# await_window: prints the game window's id once it shows. Reading a spoiled
+# file costs the game processor time, and on a machine busy with other work
+# the wall time that takes can be many times longer; so a reader that is too
+# slow is caught by the game's own processor time (30 s), a game that waits
+# on something forever by a wall time (200 s), and a game that ends by itself.
+await_window() {
+  local id end=$((SECONDS + 200))
+  until id=$(find_window Orbivane) && [ -n "$id" ]; do
+    kill -0 "$GAMEPID" 2>/dev/null || return 1
+    [ "$(game_cpu)" -lt 30 ] || { echo "the game used 30 s of processor time without its window" >&2; return 1; }
+    [ $SECONDS -lt $end ] || { echo "no window in 200 s" >&2; return 1; }
+    sleep 0.05
+  done
+  echo "$id"
+}
+
 # check_start DIR CHECK EXPECTED [RUNNER...]: starts the game in DIR (through
 # RUNNER, e.g. setpriv, when given), answers the boxes EXPECTED lists
 # ("caption|text" lines, in order), and waits for the window; CHECK is
@@ -44,7 +64,7 @@ check_start() {
   (cd "$dir" && LD_PRELOAD=$BOXLIB BOXLOG=$dir/boxes.log exec "$@" "$ORBIVANE") >"$GAMELOG" 2>&1 &
   GAMEPID=$!
   answer_boxes "$count"
-  win=$(wait_window Orbivane 60) || fail "$dir: no game window"
+  win=$(await_window) || fail "$dir: no game window"
   if [ "$check" = title ]; then
     wait_until 60 shows "$win" $TITLE $GREEN || fail "$dir: the menu's green title did not show"
   fi

@@ -141,6 +141,145 @@ void musicisheardandplayreturnswhenitends(bool readahead) {
     player.join();
 }
 
+// A short piece the test writes itself: one plucked note at its start, then
+// quiet until its end, a second in (two quarters at 120 beats a minute),
+// with no reverb or chorus to ring over the end.
+constexpr double piecelength = 1.0;
+std::string writepiece() {
+    const std::string path = "/tmp/orbivane-piece-" + std::to_string(::getpid()) + ".mid";
+    const unsigned char events[] = {
+        0x00, 0xB0, 91, 0,                             // no reverb
+        0x00, 0xB0, 93, 0,                             // no chorus
+        0x00, 0x90, 72, 127, 0x78, 0x80, 72, 0,        // an eighth of a second of C, 120 ticks
+        0x86, 0x48, 0xFF, 0x2F, 0x00,                  // the end, 960 ticks in
+    };
+    const unsigned char header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+                                    'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(sizeof events)};
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    out.write(reinterpret_cast<const char*>(events), sizeof events);
+    return path;
+}
+
+// The frames at which a round begins: the first loud sample after at least
+// a quarter of a second of quiet (both below about -60 dBFS).
+std::vector<std::size_t> roundstarts(const std::vector<std::int16_t>& s) {
+    constexpr int quiet = 33;
+    std::vector<std::size_t> starts;
+    std::size_t lastloud = 0;
+    bool heard = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(static_cast<int>(s[i])) <= quiet) continue;
+        const std::size_t frame = i / 2;
+        if (!heard || frame - lastloud > static_cast<std::size_t>(rate / 4)) starts.push_back(frame);
+        heard = true;
+        lastloud = frame;
+    }
+    return starts;
+}
+
+// Played over and over as the music thread plays it, each round begins
+// where the last one's piece ends, not when the MIDI player at last says so.
+void roundsfollowwithoutahole() {
+    capturetofile();
+    // The file-writing device takes 100 ms over each buffer of 23 ms. Rounds
+    // are timed by the mixer's clock all the same, and on a machine too busy
+    // to run the player's thread at once, the thread has a tenth of a second
+    // of the test's time, not 23 ms, before another buffer is made.
+    setenv("SDL_DISKAUDIODELAY", "100", 1);
+    const std::string piece = writepiece();
+    const bool opened = openmusic(piece.c_str());
+    std::remove(piece.c_str());
+    if (!opened) verdict(2);
+    const std::size_t start = capturedbytes();
+    std::thread([] {
+        for (;;)
+            if (!playmusic()) verdict(3);
+    }).detach();
+    constexpr int rounds = 4;
+    if (!waitforbytes(start + static_cast<std::size_t>((rounds * piecelength + 0.5) * secondbytes), 120)) verdict(4);
+    const std::vector<std::size_t> starts = roundstarts(captured(start));
+    bool seamless = starts.size() >= rounds;
+    for (std::size_t r = 1; r < starts.size(); ++r) {
+        // The quiet after the piece's end, before the next round's note.
+        const double late = static_cast<double>(starts[r] - starts[r - 1]) / rate - piecelength;
+        std::fprintf(stderr, "round %zu starts %.1f ms after the piece's end\n", r + 1, late * 1000);
+        seamless = seamless && late > -0.005 && late < 0.1;
+    }
+    std::fprintf(stderr, "%zu rounds in %d seconds\n", starts.size(), static_cast<int>(rounds * piecelength + 0.5));
+    verdict(seamless ? 0 : 5);
+}
+
+double decibels(double level) { return 20 * std::log10(level); }
+
+// The first frame at or after this one with any sound in it.
+std::size_t firstsound(const std::vector<std::int16_t>& s, std::size_t fromframe) {
+    std::size_t i = fromframe * 2;
+    while (i < s.size() && s[i] == 0) ++i;
+    return i / 2;
+}
+
+// The game's mix: one explosion against a whole round of the game's piece,
+// each captured alone (the mixer adds them sample by sample, so their sum is
+// what the player hears). The explosion stands 3 to 9 dB above the music,
+// and an explosion started every 200 ms over the loudest bar, each cutting
+// off the last, peaks at -1 dBFS or below however the two line up.
+void mixisbalancedanddoesnotclip() {
+    capturetofile();
+    // The file-writing device waits 1 ms a buffer instead of the buffer's
+    // 23 ms, so the round is captured in a few seconds.
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    if (!hassound("explosion") || !openmusic("music.mid")) verdict(2);
+    const std::size_t start = capturedbytes();
+    playsound("explosion");
+    // The explosion lasts under 0.9 s; the music starts after it has ended.
+    if (!waitforbytes(start + secondbytes * 3 / 2, 20)) verdict(3);
+    // One round: play returns when the piece has ended. The device writes
+    // the last buffer of it just after; a second more covers that and the
+    // ring of an explosion past the last bar.
+    if (!playmusic() || !waitforbytes(capturedbytes() + secondbytes, 10)) verdict(4);
+    constexpr double bar = 1.6, round = 40 * bar;  // seconds: four beats at 150 a minute
+    constexpr double ring = 0.9;                   // seconds: the explosion, and a little over
+    const std::vector<std::int16_t> s = captured(start);
+    const std::size_t blast = firstsound(s, 0);
+    const std::size_t tune = firstsound(s, blast + rate);
+    const auto frames = [](double seconds) { return static_cast<std::size_t>(seconds * rate); };
+    if (blast >= frames(0.5) || tune + frames(round + ring) > s.size() / 2) verdict(5);
+
+    const double explosion = rms(s, 2 * blast, 2 * (blast + frames(0.4)));
+    const double music = rms(s, 2 * tune, 2 * (tune + frames(round)));
+    std::size_t loudest = tune;
+    for (std::size_t b = tune; b + frames(bar) <= tune + frames(round); b += frames(bar))
+        if (rms(s, 2 * b, 2 * (b + frames(bar))) > rms(s, 2 * loudest, 2 * (loudest + frames(bar)))) loudest = b;
+
+    // Explosions started every 200 ms reach every sample of the bar with
+    // every sample of their first 200 ms, so the worst case is the largest
+    // sum of a sample of each, channel by channel, of the same sign. The
+    // last explosion rings on over the start of the next bar, so the whole
+    // explosion is taken against the bar and the explosion's length after it.
+    const std::size_t blastend = blast + frames(ring);
+    double worst = 0;
+    for (int channel = 0; channel < 2; ++channel) {
+        int musichigh = 0, musiclow = 0, blasthigh = 0, blastlow = 0;
+        for (std::size_t f = loudest; f < loudest + frames(bar + ring); ++f) {
+            musichigh = std::max<int>(musichigh, s[2 * f + channel]);
+            musiclow = std::min<int>(musiclow, s[2 * f + channel]);
+        }
+        for (std::size_t f = blast; f < blastend; ++f) {
+            blasthigh = std::max<int>(blasthigh, s[2 * f + channel]);
+            blastlow = std::min<int>(blastlow, s[2 * f + channel]);
+        }
+        worst = std::max({worst, (musichigh + blasthigh) / 32768.0, -(musiclow + blastlow) / 32768.0});
+    }
+    const double above = decibels(explosion) - decibels(music);
+    std::fprintf(stderr,
+                 "music %.2f dBFS RMS over the round, explosion %.2f dBFS RMS over 400 ms: %.2f dB above;"
+                 " loudest bar %zu at %.2f dBFS RMS, peak %.2f dBFS with explosions over it\n",
+                 decibels(music), decibels(explosion), above, (loudest - tune) / frames(bar) + 1,
+                 decibels(rms(s, 2 * loudest, 2 * (loudest + frames(bar)))), decibels(worst));
+    verdict(above >= 3 && above <= 9 && decibels(worst) <= -1 ? 0 : 6);
+}
+
 void missingmusicfailsatonce() {
     capturetofile();
     // A piece read ahead from another file is not taken for the one asked for.
@@ -178,6 +317,14 @@ TEST_F(Platformaudio, MusicIsHeardAndPlayReturnsWhenItEnds) {
 
 TEST_F(Platformaudio, MusicReadAheadIsHeardTheSame) {
     EXPECT_EXIT(musicisheardandplayreturnswhenitends(true), ::testing::ExitedWithCode(10), "");
+}
+
+TEST_F(Platformaudio, MusicRoundsFollowWithoutAHole) {
+    EXPECT_EXIT(roundsfollowwithoutahole(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Platformaudio, MixIsBalancedAndDoesNotClip) {
+    EXPECT_EXIT(mixisbalancedanddoesnotclip(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Platformaudio, MissingMusicFailsAtOnce) {
