@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "models/objreader.h"
 #include "models/wavefront.h"
 #include "shell/platform.h"
 
@@ -69,22 +70,21 @@ void Newfont::loadfile(const char* objfile, const char* mtlfile, float scale) {
     // failed load looks up glyphs that exist (they are merely empty).
     buildcharmap();
 
-    std::FILE* mtl = std::fopen(mtlfile, "r");
-    if (mtl == nullptr) {
-        showerror("could not open material file");
-        return;
+    // Only regular files are read: anything else cannot be opened.
+    {
+        Objfile mtl = openregular(mtlfile);
+        if (!mtl) {
+            showerror("could not open material file");
+            return;
+        }
+        if (!readmaterials(mtl.get())) return;
     }
-    const bool havematerials = readmaterials(mtl);
-    std::fclose(mtl);
-    if (!havematerials) return;
-
-    std::FILE* obj = std::fopen(objfile, "r");
-    if (obj == nullptr) {
+    Objfile obj = openregular(objfile);
+    if (!obj) {
         showerror("could not open file");
         return;
     }
-    readgeometry(obj, scale);
-    std::fclose(obj);
+    readgeometry(obj.get(), scale);
 }
 
 bool Newfont::readmaterials(std::FILE* mtl) {

@@ -4,10 +4,10 @@
 #include "models/wavefront.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "models/objreader.h"
 #include "shell/platform.h"
 
 namespace {
@@ -19,11 +19,6 @@ constexpr int linesize = 2048;
 // The bounds a model without positions keeps: every lower bound above every
 // upper bound, so the first position read sets all six.
 constexpr Box emptybox{9999999.0f, -9999999.0f, 9999999.0f, -9999999.0f, 9999999.0f, -9999999.0f};
-
-struct Fileclose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, Fileclose>;
 
 bool startswith(const char* line, const char* keyword) {
     return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
@@ -70,7 +65,8 @@ Wavefront::Wavefront(const char* objfile, const char* mtlfile, float scale) : bo
 
 void Wavefront::loadfile(const char* objfile, const char* mtlfile, float scale) {
     {
-        File mtl(std::fopen(mtlfile, "r"));
+        // Only a regular file is read: anything else cannot be opened.
+        Objfile mtl = openregular(mtlfile);
         if (!mtl) {
             showerror("could not open material file");
             return;
@@ -80,7 +76,7 @@ void Wavefront::loadfile(const char* objfile, const char* mtlfile, float scale) 
     // The sentinels are in place before the geometry file is opened, so a
     // missing geometry file leaves an empty box rather than a zero one.
     box = emptybox;
-    File obj(std::fopen(objfile, "r"));
+    Objfile obj = openregular(objfile);
     if (!obj) {
         showerror("could not open file");
         return;

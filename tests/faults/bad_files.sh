@@ -28,16 +28,17 @@ error|could not open file"
   echo "unreadable plane.mtl and ufo.obj: their two boxes, title in ${STARTMS} ms, clean exit"
 fi
 
-# 2. Folders where files should be. A folder opens but reads as nothing: a
-#    material file without materials has its box, an empty geometry file
-#    leaves the model empty without one, and music and icon are optional.
+# 2. Folders where files should be. A folder is no file to read: the model
+#    files have the boxes of files that cannot be opened (the plane's comes
+#    first, as the plane is built first), and music and icon are optional.
 dir=$(fresh folders)
 for name in ufo.mtl plane.obj music.mid ufoicon.ico; do
   rm "$dir/$name"
   mkdir "$dir/$name"
 done
-check_start "$dir" title "$nomaterials"
-echo "folders for ufo.mtl, plane.obj, music.mid, ufoicon.ico: one box, title in ${STARTMS} ms, clean exit"
+check_start "$dir" title "error|could not open file
+error|could not open material file"
+echo "folders for ufo.mtl, plane.obj, music.mid, ufoicon.ico: two boxes, title in ${STARTMS} ms, clean exit"
 
 # 3. Binary garbage: a material file without a "Ka " line has its box; a
 #    geometry file of garbage makes a model of whatever it happens to read.

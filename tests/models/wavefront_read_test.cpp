@@ -1,6 +1,6 @@
 // Reading OBJ/MTL pairs: a table of small files held in memory, each with
-// what the model must hold afterwards, and the three error boxes of files
-// that cannot be read.
+// what the model must hold afterwards, the three error boxes of files that
+// cannot be read, and paths that are no regular file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "models/wavefront.h"
@@ -285,5 +286,53 @@ TEST_F(Files, AGoodPairLoadsQuietlyWithItsScale) {
     EXPECT_EQ(w->faces.size(), 1u);
     expectbox(w->box, 0, 0.5f, 0, 0.5f, 0, 0);
 }
+
+TEST_F(Files, LinksToRegularFilesAreRead) {
+    fs::create_symlink(dir / "good.obj", dir / "link.obj");
+    fs::create_symlink(dir / "good.mtl", dir / "link.mtl");
+    auto w = load("link.obj", "link.mtl");
+    EXPECT_TRUE(fake::errors.empty());
+    EXPECT_EQ(w->faces.size(), 1u);
+}
+
+// A path the game would otherwise read for ever (a device that never ends),
+// wait on for ever (a pipe nobody writes to) or read as nothing (a folder).
+struct Oddpath {
+    const char* name;
+    void (*make)(const fs::path& path);
+};
+void PrintTo(const Oddpath& c, std::ostream* out) { *out << c.name; }
+
+const Oddpath oddpaths[] = {
+    {"LinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    {"LinkToDevUrandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); }},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    {"Folder", [](const fs::path& p) { fs::create_directory(p); }},
+};
+
+class Notregular : public Files, public testing::WithParamInterface<Oddpath> {};
+
+// Each reads as a file that cannot be opened, with that file's box, and the
+// reading ends at once instead of hanging.
+TEST_P(Notregular, ReadsAsAFileThatCannotBeOpened) {
+    GetParam().make(dir / "odd");
+    {
+        auto w = load("good.obj", "odd");
+        EXPECT_EQ(fake::errors, std::vector<std::string>{"could not open material file"});
+        EXPECT_TRUE(w->materials.empty() && w->vertices.empty() && w->faces.empty());
+        expectbox(w->box, 0, 0, 0, 0, 0, 0);
+    }
+    fake::reset();
+    {
+        auto w = load("odd", "good.mtl");
+        EXPECT_EQ(fake::errors, std::vector<std::string>{"could not open file"});
+        ASSERT_EQ(w->materials.size(), 1u);
+        EXPECT_TRUE(w->vertices.empty() && w->normals.empty() && w->faces.empty());
+        expectbox(w->box, 9999999, -9999999, 9999999, -9999999, 9999999, -9999999);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wavefront, Notregular, testing::ValuesIn(oddpaths),
+                         [](const testing::TestParamInfo<Oddpath>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "models/newfont.h"
 #include "tests/support/fakeplatform.h"
@@ -111,21 +116,68 @@ TEST_F(Font, FailedLoadStillMapsCharactersAndMeasuresSafely) {
     EXPECT_FLOAT_EQ(font.getwidth("H", spacing, spacewidth), -19999998.0f);
 }
 
-TEST_F(Font, EachMissingFileHasItsOwnMessage) {
-    fake::reset();
-    Newfont nomaterials("no-such-font.obj", "/dev/null", 1.0f);
+// Font files written for a test, in a folder of its own that goes with it.
+class Fontfiles : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("orbivane-newfont-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        write("good.mtl", onematerial);
+        write("empty.mtl", "");
+        write("good.obj", "v 0 -0.5 0\nv 1 -0.5 0\nv 0 -0.2 0\nvn 0 0 -1\nf 1//1 2//1 3//1\n");
+        fake::reset();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const char* name, const std::string& text) { std::ofstream(dir / name) << text; }
+    std::string path(const char* name) const { return (dir / name).string(); }
+};
+
+TEST_F(Fontfiles, EachMissingFileHasItsOwnMessage) {
+    Newfont nomaterials(path("good.obj").c_str(), path("empty.mtl").c_str(), 1.0f);
     EXPECT_EQ(fake::errors, std::vector<std::string>{"could not find any materials in material file"});
     fake::reset();
-    std::FILE* mtl = std::tmpfile();
-    ASSERT_NE(mtl, nullptr);
-    const std::string path = "/proc/self/fd/" + std::to_string(fileno(mtl));
-    std::fputs(onematerial, mtl);
-    std::fflush(mtl);
-    Newfont nogeometry("no-such-font.obj", path.c_str(), 1.0f);
-    std::fclose(mtl);
+    Newfont nogeometry(path("missing.obj").c_str(), path("good.mtl").c_str(), 1.0f);
     EXPECT_EQ(fake::errors, std::vector<std::string>{"could not open file"});
     EXPECT_EQ(nogeometry.materials.size(), 1u);
     EXPECT_EQ(nogeometry.charmap[static_cast<unsigned char>('B')], 1);
+    fake::reset();
+    Newfont good(path("good.obj").c_str(), path("good.mtl").c_str(), 1.0f);
+    EXPECT_TRUE(fake::errors.empty());
+    EXPECT_EQ(good.glyphs[0].size(), 1u);
+}
+
+// A path the font would otherwise read for ever (a device that never ends),
+// wait on for ever (a pipe nobody writes to) or read as nothing (a folder)
+// reads as a file that cannot be opened, and the load ends at once.
+TEST_F(Fontfiles, PathsThatAreNoRegularFileCannotBeOpened) {
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path& path);
+    } cases[] = {
+        {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"link to /dev/urandom",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/urandom", p); }},
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "odd");
+        c.make(dir / "odd");
+        fake::reset();
+        Newfont nomaterials(path("good.obj").c_str(), path("odd").c_str(), 1.0f);
+        EXPECT_EQ(fake::errors, std::vector<std::string>{"could not open material file"});
+        EXPECT_TRUE(nomaterials.materials.empty());
+        EXPECT_EQ(nomaterials.leftx[0], 9999999.0f);
+        EXPECT_EQ(nomaterials.charmap[static_cast<unsigned char>('B')], 1);
+        fake::reset();
+        Newfont nogeometry(path("odd").c_str(), path("good.mtl").c_str(), 1.0f);
+        EXPECT_EQ(fake::errors, std::vector<std::string>{"could not open file"});
+        EXPECT_EQ(nogeometry.materials.size(), 1u);
+        EXPECT_TRUE(nogeometry.vertices.empty());
+        EXPECT_EQ(nogeometry.charmap[static_cast<unsigned char>('B')], 1);
+    }
 }
 
 TEST_F(Font, CharacterMapFollowsTheGlyphOrder) {
