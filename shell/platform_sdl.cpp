@@ -178,6 +178,34 @@ const char* const soundfonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
+// The mix, set by measure: a whole round of the music plays at about
+// -26 dBFS RMS and the first 400 ms of an explosion 6 dB above it, so a hit
+// stands out without drowning the tune. The explosion's own peak is what
+// limits both: one started every 200 ms over the loudest bar still peaks
+// below -1.5 dBFS.
+constexpr int musicvolume = 31;  // of MIX_MAX_VOLUME, 128
+constexpr int soundvolume = 85;
+
+constexpr int devicerate = 44100;  // frames a second
+constexpr int framebytes = 4;      // 16-bit stereo
+
+// The frames the mixer has made since the device opened: the clock the
+// music's rounds are timed by, exact whether the device runs in real time or not.
+std::atomic<Uint64> mixedframes{0};
+// The frame at which the piece now playing reaches its end; never, when its length is unknown.
+constexpr Uint64 never = ~Uint64{0};
+std::atomic<Uint64> musicendframe{never};
+// Raised by the audio thread when it has mixed the piece to its end.
+SDL_sem* musicended = nullptr;
+
+// Runs on the audio thread after each buffer is mixed; touches no mixer state.
+void countmixed(void*, Uint8*, int bytes) {
+    const Uint64 now = mixedframes.fetch_add(static_cast<Uint64>(bytes / framebytes)) + bytes / framebytes;
+    Uint64 end = musicendframe.load();
+    // Only the round that set this end is told, and only once.
+    if (now >= end && musicendframe.compare_exchange_strong(end, never)) SDL_SemPost(musicended);
+}
+
 // Opens the audio device once for the whole run, whichever thread asks
 // first: the main thread looks for the sound while the music thread opens
 // the music. False for good when there is no device; everything audible
@@ -206,6 +234,9 @@ bool audioready() {
         }
         // The sound has one channel of its own, so a new start cuts off the one still playing.
         Mix_AllocateChannels(1);
+        Mix_Volume(0, soundvolume);
+        Mix_VolumeMusic(musicvolume);
+        Mix_SetPostMix(countmixed, nullptr);
         ready = true;
     });
     return ready;
@@ -228,6 +259,20 @@ Mix_Chunk* decoded(const Resource* r) {
 // The piece the music thread opened and its length in frames, 0 when
 // unknown; that thread alone touches them.
 Mix_Music* music = nullptr;
+Uint64 musicframes = 0;
+
+// The length of a MIDI file in frames of the device, read from its bytes; 0
+// when unknown. Music files are small: anything over 16 MiB is not read.
+Uint64 musiclength(const char* file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0 || size > (std::streamoff{16} << 20)) return 0;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return 0;
+    const double seconds = midilength(bytes.data(), bytes.size());
+    return seconds > 0 ? static_cast<Uint64>(seconds * devicerate + 0.5) : 0;
+}
 
 // A piece being read ahead and the file it comes from: set by the main
 // thread before the music thread starts, taken by the music thread's open.
@@ -347,34 +392,6 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
     constexpr int framesides = 4, frametop = 25;
     w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-// The mix, set by measure: a whole round of the music plays at about
-// -26 dBFS RMS and the first 400 ms of an explosion 6 dB above it, so a hit
-// stands out without drowning the tune. The explosion's own peak is what
-// limits both: one started every 200 ms over the loudest bar still peaks
-// below -1.5 dBFS.
-constexpr int musicvolume = 31;  // of MIX_MAX_VOLUME, 128
-constexpr int soundvolume = 85;
-
-constexpr int devicerate = 44100;  // frames a second
-constexpr int framebytes = 4;      // 16-bit stereo
-
-// The frames the mixer has made since the device opened: the clock the
-// music's rounds are timed by, exact whether the device runs in real time or not.
-std::atomic<Uint64> mixedframes{0};
-// The frame at which the piece now playing reaches its end; never, when its length is unknown.
-constexpr Uint64 never = ~Uint64{0};
-std::atomic<Uint64> musicendframe{never};
-// Raised by the audio thread when it has mixed the piece to its end.
-SDL_sem* musicended = nullptr;
-
-// Runs on the audio thread after each buffer is mixed; touches no mixer state.
-void countmixed(void*, Uint8*, int bytes) {
-    const Uint64 now = mixedframes.fetch_add(static_cast<Uint64>(bytes / framebytes)) + bytes / framebytes;
-    Uint64 end = musicendframe.load();
-    // Only the round that set this end is told, and only once.
-    if (now >= end && musicendframe.compare_exchange_strong(end, never)) SDL_SemPost(musicended);
-}
-
     if (w->window == nullptr) {
         delete w;
         return nullptr;
@@ -402,9 +419,6 @@ void closewindow(void* window) {
     SDL_DestroyWindow(w->window);
     delete w;
 }
-        Mix_Volume(0, soundvolume);
-        Mix_VolumeMusic(musicvolume);
-        Mix_SetPostMix(countmixed, nullptr);
 
 bool peekmessage(Message* out) {
     if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -426,20 +440,6 @@ std::int32_t dispatchmessage(void* window, const Message& m) {
 std::int32_t defaultwindowproc(void*, unsigned, std::uint32_t, std::int32_t) { return 0; }
 
 void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint32_t>(code), 0}); }
-Uint64 musicframes = 0;
-
-// The length of a MIDI file in frames of the device, read from its bytes; 0
-// when unknown. Music files are small: anything over 16 MiB is not read.
-Uint64 musiclength(const char* file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size <= 0 || size > (std::streamoff{16} << 20)) return 0;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return 0;
-    const double seconds = midilength(bytes.data(), bytes.size());
-    return seconds > 0 ? static_cast<Uint64>(seconds * devicerate + 0.5) : 0;
-}
 
 void swapbuffers(void* window) {
     if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
@@ -532,6 +532,7 @@ bool openmusic(const char* file) {
     if (!audioready()) return false;
     if (music != nullptr) Mix_FreeMusic(music);
     music = nullptr;
+    musicframes = musicfile(file) ? musiclength(file) : 0;
     if (aheadmusic.valid() && aheadfile == file) {
         // Waits for the rest of the reading when it has not finished yet.
         music = aheadmusic.get();
@@ -544,6 +545,19 @@ bool openmusic(const char* file) {
 
 bool playmusic() {
     if (music == nullptr) return false;
+    // The thread sleeps through the piece and must start the next round the
+    // moment the last one ends, however busy the machine: it asks once to be
+    // run before the game's other threads. Refused without the right, it
+    // runs as before.
+    static const bool raised = SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) == 0;
+    static_cast<void>(raised);
+    // A round ends when the mixer has made the piece's length in frames: the
+    // MIDI player goes on reporting the piece as playing for seconds after
+    // its last note, and waiting for it would leave a silence between rounds.
+    // Where the length is unknown, the player's own end is waited for.
+    musicendframe = never;
+    while (SDL_SemTryWait(musicended) == 0) {
+    }
     // Once through (SDL_mixer plays a count of 1 once), then back to the
     // caller, which starts it again.
     if (Mix_PlayMusic(music, 1) != 0) return false;
@@ -560,17 +574,3 @@ bool playmusic() {
 }
 
 void startthread(void (*fn)()) { std::thread(fn).detach(); }
-    musicframes = musicfile(file) ? musiclength(file) : 0;
-    // The thread sleeps through the piece and must start the next round the
-    // moment the last one ends, however busy the machine: it asks once to be
-    // run before the game's other threads. Refused without the right, it
-    // runs as before.
-    static const bool raised = SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) == 0;
-    static_cast<void>(raised);
-    // A round ends when the mixer has made the piece's length in frames: the
-    // MIDI player goes on reporting the piece as playing for seconds after
-    // its last note, and waiting for it would leave a silence between rounds.
-    // Where the length is unknown, the player's own end is waited for.
-    musicendframe = never;
-    while (SDL_SemTryWait(musicended) == 0) {
-    }
