@@ -18,10 +18,12 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shell/icon.h"
 #include "shell/midilength.h"
 #include "shell/platform.h"
 #include "shell/resources.h"
@@ -301,78 +303,6 @@ void givebackfreedmemory() {
 #endif
 }
 
-// The window's icon, read from an icon file: the first image of the file,
-// kept as a Windows bitmap (1, 4 or 8 bits with a palette, or 24 or 32 bits)
-// with its transparency mask. Every offset is checked against the file's
-// size. Null for anything else (a missing file, an image kept as PNG, a
-// damaged file): the window then keeps the default icon. Reading it here
-// spares the game an image library and the codecs it brings.
-SDL_Surface* readicon(const char* file) {
-    SDL_RWops* in = SDL_RWFromFile(file, "rb");
-    if (in == nullptr) return nullptr;
-    const Sint64 size = SDL_RWsize(in);
-    std::vector<Uint8> b(size > 0 && size <= (1 << 20) ? static_cast<std::size_t>(size) : 0);
-    const bool read = !b.empty() && SDL_RWread(in, b.data(), b.size(), 1) == 1;
-    SDL_RWclose(in);
-    if (!read) return nullptr;
-    // Little-endian fields; true only when the whole field lies in the file.
-    const auto fits = [&](std::size_t at, std::size_t bytes) { return at <= b.size() && bytes <= b.size() - at; };
-    const auto u16 = [&](std::size_t at) { return static_cast<Uint32>(b[at] | b[at + 1] << 8); };
-    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    // The file's header and its first directory entry, then the bitmap's header.
-    if (!fits(0, 22) || u16(0) != 0 || u16(2) != 1 || u16(4) == 0) return nullptr;
-    const std::size_t image = u32(18);
-    if (!fits(image, 40)) return nullptr;
-    const std::size_t header = u32(image);
-    const auto width = static_cast<Sint32>(u32(image + 4));
-    const auto twice = static_cast<Sint32>(u32(image + 8));  // the colours' height and the mask's
-    const Uint32 bits = u16(image + 14), compression = u32(image + 16), used = u32(image + 32);
-    const int height = twice / 2;
-    if (header < 40 || width < 1 || width > 256 || height < 1 || height > 256 || compression != 0) return nullptr;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
-    const std::size_t colours = bits > 8 ? 0 : used != 0 ? used : 1u << bits;
-    if (colours > 256) return nullptr;
-    const std::size_t palette = image + header;
-    const std::size_t pixels = palette + 4 * colours;
-    const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-    const std::size_t mask = pixels + stride * static_cast<std::size_t>(height);
-    const std::size_t maskstride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
-    if (!fits(image, header) || !fits(palette, 4 * colours) || !fits(mask, maskstride * height)) return nullptr;
-
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (icon == nullptr) return nullptr;
-    for (int y = 0; y < height; ++y) {
-        // Rows are kept bottom up.
-        const std::size_t row = pixels + stride * static_cast<std::size_t>(height - 1 - y);
-        const std::size_t maskrow = mask + maskstride * static_cast<std::size_t>(height - 1 - y);
-        Uint8* out = static_cast<Uint8*>(icon->pixels) + y * icon->pitch;
-        for (int x = 0; x < width; ++x, out += 4) {
-            std::size_t bgr;  // where the pixel's blue, green and red lie
-            Uint8 alpha = 255;
-            if (bits > 8) {
-                bgr = row + static_cast<std::size_t>(x) * (bits / 8);
-                if (bits == 32) alpha = b[bgr + 3];
-            } else {
-                const std::size_t bit = static_cast<std::size_t>(x) * bits;
-                const unsigned index = (b[row + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                if (index >= colours) {
-                    SDL_FreeSurface(icon);
-                    return nullptr;
-                }
-                bgr = palette + 4 * index;
-            }
-            // Set bits of the mask show the desktop through; a 32-bit image
-            // carries its own transparency instead.
-            if (bits != 32 && (b[maskrow + x / 8] >> (7 - x % 8) & 1)) alpha = 0;
-            out[0] = b[bgr + 2];
-            out[1] = b[bgr + 1];
-            out[2] = b[bgr];
-            out[3] = alpha;
-        }
-    }
-    return icon;
-}
-
 }  // namespace
 
 bool hasdisplay() { return videoready(); }
@@ -396,10 +326,15 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
         delete w;
         return nullptr;
     }
+    // Read without an image library, sparing the game one and its codecs; a
+    // missing, damaged or lying icon file leaves the default icon, without a word.
     if (iconfile != nullptr) {
-        if (SDL_Surface* icon = readicon(iconfile)) {
-            SDL_SetWindowIcon(w->window, icon);
-            SDL_FreeSurface(icon);
+        if (std::optional<Icon> icon = readicon(iconfile)) {
+            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height,
+                                                                    32, icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+                SDL_SetWindowIcon(w->window, s);
+                SDL_FreeSurface(s);
+            }
         }
     }
     w->context = SDL_GL_CreateContext(w->window);
