@@ -1,14 +1,12 @@
 // Reading the glyph font from its OBJ/MTL pair, and drawing and measuring
-// text with it. The files are read with the same line and field rules as the
-// game's models; the band a face lies in names its glyph.
+// text with it. The files are read by the models' own reader, with the same
+// line and field rules; the band a face lies in names its glyph.
 #include "models/newfont.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 #include "models/objreader.h"
 #include "models/wavefront.h"
@@ -16,21 +14,8 @@
 
 namespace {
 
-// One read takes at most 2047 characters; a longer line goes on as a line of its own.
-constexpr int linelength = 2048;
-
 constexpr float nomin = 9999999.0f;
 constexpr float nomax = -9999999.0f;
-
-bool startswith(const char* line, const char* keyword) {
-    return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
-}
-
-// Copies a name of at most 79 characters, so the 80-byte field always ends in a zero byte.
-void readname(const char* from, char (&name)[80]) {
-    char read[80];
-    if (std::sscanf(from, "%79s", read) == 1) std::memcpy(name, read, sizeof read);
-}
 
 // The character map: letters, digits and six signs have glyphs of their own;
 // every other code falls back to glyph 0, the A.
@@ -87,74 +72,38 @@ void Newfont::loadfile(const char* objfile, const char* mtlfile, float scale) {
     readgeometry(obj.get(), scale);
 }
 
-bool Newfont::readmaterials(std::FILE* mtl) {
-    Material record{};
-    char line[linelength];
-    while (std::fgets(line, sizeof line, mtl) != nullptr) {
-        if (startswith(line, "newmtl ")) {
-            readname(line + 7, record.name);
-        } else if (startswith(line, "Ka ")) {
-            // A material enters the list only through its colour line.
-            std::sscanf(line + 3, "%f %f %f", &record.ambient[0], &record.ambient[1], &record.ambient[2]);
-            materials.push_back(record);
-        }
-    }
-    if (materials.empty()) {
-        showerror("could not find any materials in material file");
-        return false;
-    }
-    return true;
-}
+bool Newfont::readmaterials(std::FILE* mtl) { return readobjmaterials(mtl, materials); }
 
 void Newfont::readgeometry(std::FILE* obj, float scale) {
-    // Each name leads to the last record of that name: one look-up a line.
-    std::unordered_map<std::string, int> bynames;
-    for (std::size_t i = 0; i < materials.size(); ++i) bynames[materials[i].name] = static_cast<int>(i);
-    int current = 0;
-    char line[linelength];
-    while (std::fgets(line, sizeof line, obj) != nullptr) {
-        if (startswith(line, "v ")) {
-            float x = 0, y = 0, z = 0;
-            std::sscanf(line + 2, "%f %f %f", &x, &y, &z);
-            vertices.push_back({{x * scale, y * scale, z * scale, 1.0f}});
-        } else if (startswith(line, "vn")) {
-            float x = 0, y = 0, z = 0;
-            std::sscanf(line + 2, "%f %f %f", &x, &y, &z);
-            normals.push_back({{x, y, z, 0.0f}});
-        } else if (startswith(line, "usemtl ")) {
-            char name[80] = "";
-            readname(line + 7, name);
-            const auto found = bynames.find(name);
-            if (found != bynames.end()) current = found->second;
-        } else if (startswith(line, "f ")) {
-            Face f{};
-            bool complete;
-            if (std::strstr(line, "//") != nullptr) {
-                complete = std::sscanf(line + 2, "%d//%d %d//%d %d//%d", &f.vertex[0], &f.normal[0], &f.vertex[1],
-                                       &f.normal[1], &f.vertex[2], &f.normal[2]) == 6;
-            } else {
-                int texture[3];
-                complete = std::sscanf(line + 2, "%d/%d/%d %d/%d/%d %d/%d/%d", &f.vertex[0], &texture[0],
-                                       &f.normal[0], &f.vertex[1], &texture[1], &f.normal[1], &f.vertex[2],
-                                       &texture[2], &f.normal[2]) == 9;
-            }
-            // A face line that does not give all three corners is dropped
-            // rather than kept with indexes nobody wrote.
-            if (!complete) continue;
-            for (int k = 0; k < 3; ++k) {
-                --f.vertex[k];
-                --f.normal[k];
-            }
-            f.material = current;
-            addface(f);
-        }
+    Objreader reader(obj, materials, scale);
+    for (Objreader::Line line = reader.next(); line != Objreader::Line::end; line = reader.next()) {
+        if (line == Objreader::Line::position)
+            vertices.push_back(reader.point);
+        else if (line == Objreader::Line::normal)
+            normals.push_back(reader.point);
+        else
+            addface(reader.face);
+    }
+    // Normals, as for the models, may come after the faces that use them, so
+    // they are checked once the whole file is in; a face naming a normal the
+    // file does not hold is dropped from its glyph (its extents, taken as it
+    // was read, stay).
+    for (std::vector<Face>& glyph : glyphs) {
+        std::size_t kept = 0;
+        for (const Face& f : glyph)
+            if (faceheld(f, vertices.size(), normals.size(), materials.size())) glyph[kept++] = f;
+        glyph.resize(kept);
     }
     for (Vector& v : vertices) v[1] = bandy(v[1]);
 }
 
 void Newfont::addface(const Face& f) {
-    // The face's band is known only from positions already read, so a face
-    // naming a corner that comes later (or none at all) cannot be placed.
+    // Unlike a model's face, which may name positions given further down the
+    // file and is checked once the file is in, a glyph's face is placed as it
+    // is read: its second corner's band names the glyph and its corners widen
+    // that glyph's extents there and then. So its corners' positions must
+    // come before it in the file; a face naming a corner that comes later
+    // (or none at all) cannot be placed and is left out.
     const int count = static_cast<int>(vertices.size());
     for (int k = 0; k < 3; ++k)
         if (f.vertex[k] < 0 || f.vertex[k] >= count) return;

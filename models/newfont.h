@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "geom/vecmath.h"
+#include "models/objreader.h"
 
 class Newfont {
 public:
-    struct Face {
-        int vertex[3];  // corners' positions in vertices, from 0
-        int normal[3];  // corners' normals in normals, from 0
-        int material;   // index into materials; text takes the caller's colour instead
-    };
-    struct Material {
-        char name[80];     // at most 79 characters and a zero byte
-        float ambient[3];  // red, green, blue of the "Ka " line
-    };
+    // The models' records (models/objreader.h). A face's material is kept
+    // but not drawn: text takes the caller's colour.
+    using Face = Objface;
+    using Material = Objmaterial;
 
     // Glyph numbers run from 0 to 99; the character map reaches 0 to 67.
     static constexpr int glyphcount = 100;
@@ -50,8 +46,10 @@ public:
 
     // The parts of loading, on files already open; tests feed them memory
     // streams. resetextents comes first, readmaterials returns false when
-    // loading must stop, readgeometry reads the faces into their glyphs and
-    // then moves every position into its band, buildcharmap comes last.
+    // loading must stop, readgeometry reads the faces into their glyphs
+    // (dropping those that name a position not read before them, or no
+    // normal the file holds) and then moves every position into its band,
+    // buildcharmap comes last.
     void resetextents();
     bool readmaterials(std::FILE* mtl);
     void readgeometry(std::FILE* obj, float scale);

@@ -1,9 +1,29 @@
-// What the models and the glyph font share in reading their OBJ/MTL pairs:
-// opening a file so that only a regular file is ever read.
+// The OBJ/MTL reading the models and the glyph font share: opening only
+// regular files, the material file, and the lines of the geometry file
+// (positions, normals, "usemtl " and faces) with their field rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "geom/vecmath.h"
+
+// One triangle as a face line gives it.
+struct Objface {
+    int vertex[3];  // corners' positions, from 0
+    int normal[3];  // corners' normals, from 0
+    int material;   // index into the materials
+};
+
+// One material as the material file gives it.
+struct Objmaterial {
+    char name[80];     // at most 79 characters and a zero byte
+    float ambient[3];  // red, green, blue of the "Ka " line
+};
 
 struct Objclose {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -16,3 +36,42 @@ using Objfile = std::unique_ptr<std::FILE, Objclose>;
 // be written) gives null, as a file that cannot be opened does. The opening
 // itself never waits, and the file checked is the one opened.
 Objfile openregular(const char* path);
+
+// Reads a material file, appending to materials. "newmtl " names the record
+// being built and each "Ka " line appends a copy of it with its colour, so a
+// material exists only once it has a colour; components a short "Ka " line
+// does not give are 0. Shows the error box and returns false when materials
+// is still empty afterwards: loading must stop.
+bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials);
+
+// Walks a geometry file line by line and hands out what each line gives.
+// "usemtl " lines are taken on the way: the current material becomes the
+// last of that name, and an unknown or unreadable name changes nothing.
+// The materials must stay as they are while the reader lives.
+class Objreader {
+public:
+    enum class Line { end, position, normal, face };
+
+    Objreader(std::FILE* obj, const std::vector<Objmaterial>& materials, float scale);
+
+    // Reads on to the next line giving a position, a normal or a readable
+    // face, and says which; end once the file is read.
+    Line next();
+
+    // The position, scaled, or the normal, as the file gives it; numbers a
+    // line does not give are 0, so the line still takes its place in the
+    // count faces refer to.
+    Vector point{};
+    // The face: its first three corners' indexes, from 0, and the current
+    // material. Texture indexes are read and dropped.
+    Objface face{};
+
+private:
+    std::FILE* file;
+    float scale;
+    int current = 0;
+    std::unordered_map<std::string, int> bynames;  // each name's last record
+};
+
+// Whether every index of the face names an entry of lists of these sizes.
+bool faceheld(const Objface& f, std::size_t vertices, std::size_t normals, std::size_t materials);

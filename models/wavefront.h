@@ -7,18 +7,14 @@
 
 #include "geom/box.h"
 #include "geom/vecmath.h"
+#include "models/objreader.h"
 
 class Wavefront {
 public:
-    struct Face {
-        int vertex[3];  // corners' positions in vertices, from 0
-        int normal[3];  // corners' normals in normals, from 0
-        int material;   // index into materials
-    };
-    struct Material {
-        char name[80];     // at most 79 characters and a zero byte
-        float ambient[3];  // red, green, blue of the "Ka " line
-    };
+    // The records of the reader the font shares (models/objreader.h): a
+    // face's indexes name entries of vertices, normals and materials.
+    using Face = Objface;
+    using Material = Objmaterial;
 
     // Box is the first member: collision code reads it straight off the model.
     Box box;
