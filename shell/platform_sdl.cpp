@@ -337,7 +337,14 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
             }
         }
     }
+    // A window without a GL context would stay black: it is no window, and
+    // start-up says so.
     w->context = SDL_GL_CreateContext(w->window);
+    if (w->context == nullptr) {
+        SDL_DestroyWindow(w->window);
+        delete w;
+        return nullptr;
+    }
     SDL_GL_MakeCurrent(w->window, w->context);
     // Wait for the display's refresh where it has one, so play does not burn a core.
     SDL_GL_SetSwapInterval(1);
