@@ -11,15 +11,14 @@ TextureManager::TextureManager(int width, int height, int count)
     : width(width),
       height(height),
       count(count),
-      pixels(new std::uint8_t[static_cast<std::size_t>(width) * height * 3]()),
       // At least one cell, so an atlas for no triangles does not divide by zero.
       cols(std::max(1, static_cast<int>(std::ceil(std::sqrt(count / 2.0))))),
-      rows(cols) {
+      rows(cols),
+      image(new std::uint8_t[static_cast<std::size_t>(width) * height * 3]()) {
+    pixels = image.get();
     cellwidth = width / cols;
     cellheight = height / rows;
 }
-
-TextureManager::~TextureManager() { delete[] pixels; }
 
 void TextureManager::copygeometry(const TextureManager& other) {
     width = other.width;
@@ -32,7 +31,7 @@ void TextureManager::copygeometry(const TextureManager& other) {
 }
 
 void TextureManager::releasepixels() {
-    delete[] pixels;
+    image.reset();
     pixels = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "geom/triangle.h"
 
@@ -13,7 +14,7 @@ public:
     int width = 0;                    // image width in texels
     int height = 0;                   // image height in texels
     int count = 0;                    // triangles held, numbered from 0
-    std::uint8_t* pixels = nullptr;   // width * height RGB texels, row 0 first; null once released
+    std::uint8_t* pixels = nullptr;   // width * height RGB texels, row 0 first, held by image; null once released
     int cellwidth = 0;                // width / cols
     int cellheight = 0;               // height / rows
     int cols = 0;                     // cell columns: ceil(sqrt(count / 2))
@@ -22,7 +23,6 @@ public:
     TextureManager() = default;
     // A cleared (black) image for count triangles.
     TextureManager(int width, int height, int count);
-    ~TextureManager();
     TextureManager(const TextureManager&) = delete;
     TextureManager& operator=(const TextureManager&) = delete;
 
@@ -69,6 +69,9 @@ public:
     }
 
 private:
+    // Owns the texels pixels points to; empty once released or for geometry alone.
+    std::unique_ptr<std::uint8_t[]> image;
+
     // a * at[0] + b * at[1] + c * at[2], left to right in double precision,
     // with the first product and the sum of the first two rounded to single
     // precision: which texel a sample lands on hangs on these roundings.

@@ -41,7 +41,8 @@ std::future<std::unique_ptr<Paintedsky>> ahead;
 
 void paintskyahead() {
     if (ahead.valid()) return;
-    // One thread: the other cores are busy making the window meanwhile.
+    // Painted by one thread beside the main thread, which makes the window
+    // meanwhile; a sky built without it is painted on every core.
     std::packaged_task<std::unique_ptr<Paintedsky>()> task([] { return paint(1); });
     std::future<std::unique_ptr<Paintedsky>> result = task.get_future();
     try {
@@ -72,6 +73,11 @@ Skycube::Skycube() : texture(0), angle(0) {
     texture = uploadsky(painted->image);
     // Drawing needs only the geometry; the 3 MiB image goes with painted.
     atlas.copygeometry(painted->image);
+}
+
+Skycube::~Skycube() {
+    // glGetString answers only while a context is current.
+    if (texture != 0 && glGetString(GL_VERSION) != nullptr) glDeleteTextures(1, &texture);
 }
 
 void Skycube::draw() {

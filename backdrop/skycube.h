@@ -18,6 +18,11 @@ public:
     // Paints and uploads the texture; needs a current GL context. The image
     // painted ahead by paintskyahead is taken when there is one.
     Skycube();
+    // Deletes the texture when a GL context is current, which must be the one
+    // it was made in; with none current (its window closed) the texture went
+    // with its context. The game keeps its sky box to the end and never
+    // destroys it; tests do.
+    ~Skycube();
     Skycube(const Skycube&) = delete;
     Skycube& operator=(const Skycube&) = delete;
 
@@ -27,7 +32,7 @@ public:
     void scrolldown();
 };
 
-// Starts painting the sky's image on threads of its own and returns at once,
+// Starts painting the sky's image on one thread of its own and returns at once,
 // so that the Skycube built later in start-up finds the image ready (or
 // waits for the rest of it) instead of painting it then. Painting needs no
 // window, so it can run while the window and its context are being made.

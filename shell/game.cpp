@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <chrono>
+
 #include "screens/screens.h"
 #include "shell/globals.h"
 #include "shell/platform.h"
@@ -14,6 +16,10 @@ namespace {
 
 // More than this many ticks performed wins the game.
 constexpr long lasttick = 43250;
+
+// How often the main loop hands the heap's free pages back: often enough that
+// a long session's resident memory does not creep, rarely enough to cost nothing.
+constexpr std::chrono::seconds trimperiod{10};
 
 // The menu entries' click bands, in client pixels shifted by the frame
 // offsets below (4 at the side, 25 for the caption) into window pixels. They
@@ -188,6 +194,7 @@ int mainloop(void* window) {
     Shown last{};
     // The window has shown nothing yet.
     bool exposed = true;
+    auto lasttrim = std::chrono::steady_clock::now();
     for (;;) {
         if (peekmessage(&m)) {
             if (m.message == WM_QUIT) return static_cast<int>(m.wparam);
@@ -209,6 +216,11 @@ int mainloop(void* window) {
             exposed = false;
         }
         if (gamestate == stateplaying) runticks();
+        const auto clock = std::chrono::steady_clock::now();
+        if (clock - lasttrim >= trimperiod) {
+            trimheap();
+            lasttrim = clock;
+        }
         sleepms(1);
     }
 }

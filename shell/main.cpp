@@ -15,8 +15,8 @@ __attribute__((constructor(101))) void markloaded() { startupmark("loaded"); }
 
 int main() {
     startupmark("models");
-    // The sky's image takes no window to paint: its threads paint it while
-    // the display, the window and the GL context are being set up.
+    // The sky's image takes no window to paint: a thread of its own paints
+    // it while the display, the window and the GL context are being set up.
     paintskyahead();
     if (!hasdisplay()) {
         std::fputs("orbivane: no display to open a window on; run it from a desktop session (is DISPLAY set?)\n",

@@ -77,6 +77,9 @@ void swapbuffers(void* window);
 // Puts the calling thread to sleep for about this many milliseconds.
 void sleepms(int ms);
 
+// Gives the pages of freed heap blocks back to the system; the main loop calls it every ten seconds.
+void trimheap();
+
 // Shows text in a modal box captioned "error" with an OK button and waits for
 // it to be closed. Works before any window exists.
 void showerror(const char* text);

@@ -288,21 +288,6 @@ bool musicfile(const char* file) {
     return std::filesystem::is_regular_file(file, failed);
 }
 
-// The software renderer takes and frees vertex buffers of a few hundred
-// kilobytes every frame. The C library keeps the pages of freed heap blocks,
-// and as the heap fragments over a long session the game's resident memory
-// creeps up by a megabyte now and then. Every ten seconds the pages that no
-// block holds go back to the system; that takes well under a millisecond.
-void givebackfreedmemory() {
-#ifdef __GLIBC__
-    static Uint64 last = SDL_GetTicks64();
-    const Uint64 now = SDL_GetTicks64();
-    if (now - last < 10000) return;
-    last = now;
-    malloc_trim(0);
-#endif
-}
-
 }  // namespace
 
 bool hasdisplay() { return videoready(); }
@@ -385,7 +370,6 @@ void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint
 
 void swapbuffers(void* window) {
     if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
-    givebackfreedmemory();
     static bool first = true;
     if (first) {
         first = false;
@@ -394,6 +378,17 @@ void swapbuffers(void* window) {
 }
 
 void sleepms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+// The software renderer takes and frees vertex buffers of a few hundred
+// kilobytes every frame. The C library keeps the pages of freed heap blocks,
+// and as the heap fragments over a long session the game's resident memory
+// creeps up by a megabyte now and then; giving back the pages that no block
+// holds takes well under a millisecond.
+void trimheap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 void showerror(const char* text) {
     const SDL_MessageBoxButtonData ok = {

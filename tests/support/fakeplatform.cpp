@@ -92,6 +92,8 @@ void sleepms(int ms) {
     else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void trimheap() {}
+
 void showerror(const char* text) { fake::errors.emplace_back(text); }
 
 bool keyheld(unsigned vk) {
