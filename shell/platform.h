@@ -109,7 +109,10 @@ bool openmusic(const char* file);
 
 // Plays the opened piece from its start and returns when it has ended: when
 // its tracks end by its own tempo, or, where the file does not tell, when the
-// player stops. False at once when nothing is open or it cannot be played.
+// player stops. False at once when nothing is open or it cannot be played,
+// and false too when the piece ended at once (within 150 ms, or half its
+// length when that is shorter), as one the synthesiser rejects does; the
+// synthesiser's complaint about it is then written once, not on every try.
 bool playmusic();
 
 // Runs fn on a new thread that is never joined.

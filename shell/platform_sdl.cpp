@@ -4,6 +4,7 @@
 // The only file of the game that sees SDL.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -199,6 +200,11 @@ constexpr Uint64 never = ~Uint64{0};
 std::atomic<Uint64> musicendframe{never};
 // Raised by the audio thread when it has mixed the piece to its end.
 SDL_sem* musicended = nullptr;
+// The frame at which the player last stopped, by its own end or halted: set
+// on the audio thread as it happens, however late the music thread looks.
+std::atomic<Uint64> musicstopframe{never};
+
+void musicstopped() { musicstopframe = mixedframes.load(); }
 
 // Runs on the audio thread after each buffer is mixed; touches no mixer state.
 void countmixed(void*, Uint8*, int bytes) {
@@ -239,6 +245,7 @@ bool audioready() {
         Mix_Volume(0, soundvolume);
         Mix_VolumeMusic(musicvolume);
         Mix_SetPostMix(countmixed, nullptr);
+        Mix_HookMusicFinished(musicstopped);
         ready = true;
     });
     return ready;
@@ -256,6 +263,32 @@ Mix_Chunk* decoded(const Resource* r) {
     Mix_Chunk*& chunk = chunks[r];
     if (chunk == nullptr) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
     return chunk;
+}
+
+// FluidSynth, when the mixer plays MIDI through it, writes a line to standard
+// error each time it rejects a piece; its log levels and the call that sets
+// where each goes, as the library declares them.
+enum { fluidpanic = 0, fluiderror = 1, fluidwarning = 2, fluidinfo = 3, fluiddebug = 4 };
+using Fluidlog = void (*)(int level, const char* message, void* data);
+using Fluidsetlog = Fluidlog (*)(int level, Fluidlog log, void* data);
+
+// After the first rejection has been told, the retries of the same piece
+// say nothing: the synthesiser's messages below a panic are dropped. Only
+// the library the mixer has loaded already is reached, never another one.
+void quietensynthesiser() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char* name : {"libfluidsynth.so.3", "libfluidsynth.so.2", "libfluidsynth.so.1"}) {
+            void* library = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+            if (library == nullptr) continue;
+            if (auto setlog = reinterpret_cast<Fluidsetlog>(dlsym(library, "fluid_set_log_function"))) {
+                const Fluidlog drop = [](int, const char*, void*) {};
+                for (int level : {fluiderror, fluidwarning, fluidinfo, fluiddebug}) setlog(level, drop, nullptr);
+            }
+            dlclose(library);
+            return;
+        }
+    });
 }
 
 // The piece the music thread opened and its length in frames, 0 when
@@ -497,6 +530,8 @@ bool playmusic() {
     }
     // Once through (SDL_mixer plays a count of 1 once), then back to the
     // caller, which starts it again.
+    musicstopframe = never;
+    const Uint64 startframe = mixedframes;
     if (Mix_PlayMusic(music, 1) != 0) return false;
     if (musicframes > 0) musicendframe = mixedframes + musicframes;
     for (;;) {
@@ -507,6 +542,20 @@ bool playmusic() {
         if (!Mix_PlayingMusic()) break;
     }
     musicendframe = never;
+    // A piece the synthesiser rejects (not a MIDI file after all, or one cut
+    // short) opens and starts like any other, then ends within a buffer or
+    // two. Ended within 150 ms by the mixer's clock (within half its length
+    // for a piece known to be shorter), it counts as a piece that cannot be
+    // played: the caller waits before the next try instead of starting it
+    // again at once, and the synthesiser's complaint is heard only once.
+    const Uint64 stopframe = musicstopframe != never ? musicstopframe.load() : mixedframes.load();
+    const Uint64 played = stopframe > startframe ? stopframe - startframe : 0;
+    Uint64 atonce = devicerate * 150 / 1000;
+    if (musicframes > 0 && musicframes / 2 < atonce) atonce = musicframes / 2;
+    if (played < atonce) {
+        quietensynthesiser();
+        return false;
+    }
     return true;
 }
 

@@ -9,21 +9,28 @@
 #include "shell/lighting.h"
 #include "shell/platform.h"
 
-namespace {
-
-// Paces the music thread's attempts when the piece cannot be played (no
-// file, no device): once a second, so a silent game does not spin a core.
-constexpr int musicretryms = 1000;
-
-}  // namespace
+int musicretrypause(int failures) {
+    // A piece that fails for good (no file, no device, one the synthesiser
+    // rejects) is tried some fifteen times in a ten-minute game, not forty
+    // times a second: the synthesiser reports each rejection, and a game
+    // left running would fill its output. Doubling stops at a minute.
+    constexpr int first = 1000, longest = 60000;
+    int pause = first;
+    for (int f = 1; f < failures && pause < longest; ++f) pause *= 2;
+    return pause < longest ? pause : longest;
+}
 
 void MusicThread() {
     // Whether the open worked or not, the game may go on: without the piece
     // or a device it runs silently.
     openmusic("music.mid");
     musicrolling = true;
+    int failures = 0;
     for (;;) {
-        if (!playmusic()) sleepms(musicretryms);
+        if (playmusic())
+            failures = 0;
+        else
+            sleepms(musicretrypause(++failures));
     }
 }
 

@@ -10,7 +10,14 @@
 int orbivanemain();
 
 // The music thread: opens "music.mid" once, says so, and replays it forever.
+// A piece that cannot be played, or that the synthesiser rejects so that it
+// ends at once, is tried again after a pause that grows with each failure.
 void MusicThread();
+
+// The pause in milliseconds before the next try after this many failed
+// plays in a row (1 or more): 1 s, doubled with each failure, at most a
+// minute. A piece played properly starts the count afresh.
+int musicretrypause(int failures);
 
 // With ORBIVANE_STARTUP_TIMES set in the environment, writes to standard
 // error the moment a start-up step ended, as "orbivane-startup STEP MS" with

@@ -1,6 +1,6 @@
 // Start-up on the headless platform: the sound check that ends the program
 // before any window, the order of the steps, the wait for the music thread,
-// and the teardown.
+// the teardown, and the music thread's pauses between failed plays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "models/newfont.h"
 #include "shell/globals.h"
 #include "shell/startup.h"
+#include "tests/support/casename.h"
 #include "tests/support/fakeplatform.h"
 
 namespace {
@@ -66,6 +67,38 @@ TEST_F(Startup, MissingFontIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(fake::swaps, 1);
     ASSERT_NE(nf, nullptr);
     EXPECT_EQ(nf->charmap[static_cast<unsigned char>('b')], 27);
+}
+
+// The music thread's pause before the next try, after so many failed plays
+// in a row: a second, doubled with each failure, never over a minute.
+struct Retrycase {
+    const char* name;
+    int failures;
+    int pausems;
+};
+
+class Musicretry : public ::testing::TestWithParam<Retrycase> {};
+
+TEST_P(Musicretry, PauseGrowsToAMinute) {
+    EXPECT_EQ(musicretrypause(GetParam().failures), GetParam().pausems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedule, Musicretry,
+                         ::testing::Values(Retrycase{"first failure", 1, 1000}, Retrycase{"second", 2, 2000},
+                                           Retrycase{"third", 3, 4000}, Retrycase{"fourth", 4, 8000},
+                                           Retrycase{"sixth", 6, 32000}, Retrycase{"seventh capped", 7, 60000},
+                                           Retrycase{"eighth capped", 8, 60000},
+                                           Retrycase{"a day of failures", 1440, 60000},
+                                           Retrycase{"a million failures", 1000000, 60000}),
+                         casename::byname{});
+
+// In a ten-minute game a piece that never plays is tried a handful of
+// times, not forty times a second.
+TEST(Musicretryschedule, TenMinutesOfFailuresAreAFewTries) {
+    int tries = 0;
+    for (long long at = 0; at < 10 * 60 * 1000; at += musicretrypause(tries)) ++tries;
+    EXPECT_LE(tries, 16);
+    EXPECT_GE(tries, 10);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The game's music thread on the real SDL platform, given pieces the
+// synthesiser rejects (random bytes; the game's own piece cut short). The
+// test makes each bad file itself. SDL's file-writing audio driver stands in
+// for the sound card, in real time. The platform's plays of the music are
+// counted through --wrap at link time; each case runs in a process of its
+// own, as the audio device is opened once per run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+#include "shell/startup.h"
+#include "tests/support/casename.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When each play of the music began, and whether it played properly.
+struct Play {
+    Clock::time_point begun;
+    bool played;
+};
+std::mutex playslock;
+std::vector<Play> plays;
+
+}  // namespace
+
+// The music thread's plays reach here: the program is linked with --wrap
+// for playmusic() under its C++ name, _Z9playmusicv.
+extern "C" bool __real__Z9playmusicv();
+extern "C" bool __wrap__Z9playmusicv() {
+    const Clock::time_point begun = Clock::now();
+    const bool played = __real__Z9playmusicv();
+    const std::lock_guard<std::mutex> hold(playslock);
+    plays.push_back({begun, played});
+    return played;
+}
+
+
+namespace {
+
+// Plays to a file in real time; SDL's own notice that it does so is silenced,
+// so what is left on standard error is what the game and its synthesiser say.
+void playtonowhere() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+}
+
+std::vector<unsigned char> readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A bad piece, made from the game's own one in the working directory.
+struct Badpiece {
+    const char* name;
+    std::vector<unsigned char> (*make)(const std::vector<unsigned char>& piece);
+};
+
+const Badpiece badpieces[] = {
+    {"random bytes",
+     [](const std::vector<unsigned char>& piece) {
+         std::mt19937 random(14);
+         std::vector<unsigned char> bytes(piece.size());
+         for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
+         return bytes;
+     }},
+    {"the game's piece cut short",
+     [](const std::vector<unsigned char>& piece) {
+         return std::vector<unsigned char>(piece.begin(), piece.begin() + piece.size() / 7);
+     }},
+};
+
+constexpr int watchseconds = 5;
+
+// The game's music thread runs for five seconds on a rejected piece: tried
+// at 0, 1 and 3 s (the pauses 1 and 2 s), never played, and what the
+// process writes to standard error meanwhile is a line or two. Before the
+// pauses it was tried some 200 times with a line each.
+void rejectedpieceisretriedslowlyandquietly(const Badpiece& bad) {
+    const std::vector<unsigned char> piece = readfile("music.mid");
+    if (piece.size() < 1000) std::exit(2);
+    char folder[] = "/tmp/orbivane-badpiece-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::exit(3);
+    {
+        const std::vector<unsigned char> bytes = bad.make(piece);
+        std::ofstream out("music.mid", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // Standard error goes to a file of the test's, to be counted.
+    const std::string errors = std::string(folder) + "/stderr.txt";
+    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) std::exit(4);
+    playtonowhere();
+
+    const Clock::time_point start = Clock::now();
+    startthread(MusicThread);
+    while (Clock::now() - start < std::chrono::seconds(watchseconds)) sleepms(20);
+    std::fflush(stderr);
+
+    std::vector<Play> seen;
+    {
+        const std::lock_guard<std::mutex> hold(playslock);
+        seen = plays;
+    }
+    std::string said;
+    {
+        std::ifstream in(errors);
+        said.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    long lines = 0;
+    for (char c : said) lines += c == '\n';
+    std::remove("music.mid");
+    std::remove(errors.c_str());
+    std::remove(folder);
+
+    std::printf("%zu tries in %d s, %ld lines written:\n%s", seen.size(), watchseconds, lines, said.c_str());
+    bool ok = seen.size() >= 2 && seen.size() <= 4 && lines <= 2;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        ok = ok && !seen[i].played;
+        if (i == 0) continue;
+        // The pause before try i+1 is at least 2^(i-1) seconds.
+        const double gap = std::chrono::duration<double>(seen[i].begun - seen[i - 1].begun).count();
+        std::printf("try %zu came %.2f s after the one before\n", i + 1, gap);
+        ok = ok && gap >= 0.95 * (1 << (i - 1));
+    }
+    std::fflush(stdout);
+    std::_Exit(ok ? 0 : 5);
+}
+
+class Rejectedpiece : public ::testing::TestWithParam<Badpiece> {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(Rejectedpiece, IsRetriedWithGrowingPausesAndQuietly) {
+    EXPECT_EXIT(rejectedpieceisretriedslowlyandquietly(GetParam()), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Musicthread, Rejectedpiece, ::testing::ValuesIn(badpieces), casename::byname{});
+
+}  // namespace
