@@ -251,17 +251,21 @@ bool audioready() {
     return ready;
 }
 
-// Each carried sound, decoded on its first play and kept for the whole run.
-// Sounds and music are never freed: the mixer keeps playing until the
-// process ends, and freeing them at exit could pull them from under it.
+// Each carried sound, decoded on its first play and kept for the whole run;
+// null for one that could not be decoded, which is then not tried again on
+// every explosion. A sound is never freed: the mixer may be playing it until
+// the device closes at the program's end, which frees nothing. (A piece of
+// music is freed only when another is opened in its place.)
 std::map<const Resource*, Mix_Chunk*> chunks;
 std::mutex chunkslock;  // the thread that decodes ahead against the main thread's plays
 
 // The carried sound decoded for the device, made once and kept.
 Mix_Chunk* decoded(const Resource* r) {
     const std::lock_guard<std::mutex> hold(chunkslock);
-    Mix_Chunk*& chunk = chunks[r];
-    if (chunk == nullptr) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
+    const auto found = chunks.find(r);
+    if (found != chunks.end()) return found->second;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
+    chunks.emplace(r, chunk);
     return chunk;
 }
 

@@ -1,13 +1,15 @@
 // The game's music thread on the real SDL platform, given pieces the
-// synthesiser rejects (random bytes; the game's own piece cut short). The
-// test makes each bad file itself. SDL's file-writing audio driver stands in
-// for the sound card, in real time. The platform's plays of the music are
-// counted through --wrap at link time; each case runs in a process of its
-// own, as the audio device is opened once per run.
+// synthesiser rejects (random bytes; the game's own piece cut short), and a
+// carried sound that cannot be decoded. The test makes each bad file itself.
+// SDL's file-writing audio driver stands in for the sound card, in real time.
+// The platform's plays of the music and its readings of the carried sound
+// are counted through --wrap at link time; each case runs in a process of
+// its own, as the audio device is opened once per run.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,8 @@ struct Play {
 std::mutex playslock;
 std::vector<Play> plays;
 
+std::atomic<int> soundreads{0};  // times the platform read the carried sound's bytes
+
 }  // namespace
 
 // The music thread's plays reach here: the program is linked with --wrap
@@ -47,6 +51,17 @@ extern "C" bool __wrap__Z9playmusicv() {
     return played;
 }
 
+// The platform reads the carried sound through SDL_RWFromConstMem (linked
+// with --wrap); while spoilsound is set, it is handed bytes no decoder takes.
+namespace {
+bool spoilsound = false;
+const char junk[] = "RIFF\x10\0\0\0WAVEjunkjunkjunk";
+}  // namespace
+extern "C" SDL_RWops* __real_SDL_RWFromConstMem(const void* mem, int size);
+extern "C" SDL_RWops* __wrap_SDL_RWFromConstMem(const void* mem, int size) {
+    ++soundreads;
+    return spoilsound ? __real_SDL_RWFromConstMem(junk, sizeof junk) : __real_SDL_RWFromConstMem(mem, size);
+}
 
 namespace {
 
@@ -149,5 +164,23 @@ TEST_P(Rejectedpiece, IsRetriedWithGrowingPausesAndQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Musicthread, Rejectedpiece, ::testing::ValuesIn(badpieces), casename::byname{});
+
+// A carried sound that cannot be decoded is read once, not again on every
+// explosion; nothing is heard and nothing fails.
+void undecodablesoundisreadonce() {
+    playtonowhere();
+    spoilsound = true;
+    for (int explosion = 0; explosion < 5; ++explosion) playsound("explosion");
+    std::_Exit(soundreads == 1 ? 0 : 10 + soundreads);
+}
+
+class Carriedsound : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(Carriedsound, UndecodableSoundIsReadOnce) {
+    EXPECT_EXIT(undecodablesoundisreadonce(), ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
