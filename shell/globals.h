@@ -1,6 +1,17 @@
 // The shell's globals: the game state, the tick clock shared with the ticker
 // thread, the menu highlight, the music flag, and the one font and backdrop.
 // The thirteen models are declared here too; shell/modeltable.cpp builds them.
+//
+// How the program ends: threads are started and never joined (the ticker,
+// the music thread, SDL's audio thread, and during start-up the sky painter
+// and the music and sound read-ahead), so at the end some of them are still
+// running and may reach these words, the models, the entity lists or the
+// platform's own tables. Nothing of that is ever destroyed while they run:
+// every way out of the program, main's returns, the quit message and the
+// early error exits alike, ends in endprocess (shell/platform.h), which
+// stops the music, closes the audio device, flushes the output and ends the
+// process without running static destructors. Never call exit() nor return
+// from main; a new way out goes through endprocess too.
 #pragma once
 
 #include <atomic>

@@ -1,4 +1,5 @@
-// The program's entry: checks for a display, then runs the game. With
+// The program's entry: checks for a display, then runs the game, and ends
+// the process through the platform on every way out. With
 // ORBIVANE_STARTUP_TIMES set it also marks when the program was loaded and
 // when the models, read before main, were done.
 #include <cstdio>
@@ -21,8 +22,11 @@ int main() {
     if (!hasdisplay()) {
         std::fputs("orbivane: no display to open a window on; run it from a desktop session (is DISPLAY set?)\n",
                    stderr);
-        return 1;
+        // The sky is still being painted: the process ends without waiting for it.
+        endprocess(1);
     }
     startupmark("display");
-    return orbivanemain();
+    // Never returns: the threads still running must not see the static
+    // objects destroyed (see shell/globals.h).
+    endprocess(orbivanemain());
 }

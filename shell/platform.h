@@ -117,3 +117,10 @@ bool playmusic();
 
 // Runs fn on a new thread that is never joined.
 void startthread(void (*fn)());
+
+// Ends the program with this exit code: stops the music and the sound,
+// closes the audio device, flushes the standard streams and ends the process
+// without running the destructors of static objects, which the threads that
+// are never joined (ticker, music, sky painter, read-ahead) could still be
+// reaching. Every way out of the program goes through here.
+[[noreturn]] void endprocess(int code);

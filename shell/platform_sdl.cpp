@@ -10,6 +10,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,7 @@ Function mixerfunction(const char* name) {
 // from this list fails to link.
 #define MIXERCALL(name) ([] { static const auto f = mixerfunction<decltype(&name)>(#name); return f; }())
 #define Mix_AllocateChannels MIXERCALL(Mix_AllocateChannels)
+#define Mix_CloseAudio MIXERCALL(Mix_CloseAudio)
 #define Mix_FreeChunk MIXERCALL(Mix_FreeChunk)
 #define Mix_FreeMusic MIXERCALL(Mix_FreeMusic)
 #define Mix_HaltChannel MIXERCALL(Mix_HaltChannel)
@@ -214,6 +216,14 @@ void countmixed(void*, Uint8*, int bytes) {
     if (now >= end && musicendframe.compare_exchange_strong(end, never)) SDL_SemPost(musicended);
 }
 
+// Every mixer call made off the audio thread holds this: the sound and music
+// threads' reading and playing, the main thread's plays, and the end of the
+// program, which takes it for good before it closes the device, so that no
+// thread reaches into the mixer once it is closed. Reading the music ahead
+// holds it for as long as the soundfont takes to load.
+std::timed_mutex mixerlock;
+std::atomic<bool> audioopen{false};  // the device was opened; set once
+
 // Opens the audio device once for the whole run, whichever thread asks
 // first: the main thread looks for the sound while the music thread opens
 // the music. False for good when there is no device; everything audible
@@ -222,7 +232,9 @@ bool audioready() {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] {
-        if (!loadmixer() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        if (!loadmixer()) return;
+        const std::lock_guard<std::timed_mutex> hold(mixerlock);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         // A soundfont named by the user in SDL_SOUNDFONTS is left to SDL_mixer.
         if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
             for (const char* path : soundfonts) {
@@ -247,6 +259,7 @@ bool audioready() {
         Mix_SetPostMix(countmixed, nullptr);
         Mix_HookMusicFinished(musicstopped);
         ready = true;
+        audioopen = true;
     });
     return ready;
 }
@@ -256,12 +269,11 @@ bool audioready() {
 // every explosion. A sound is never freed: the mixer may be playing it until
 // the device closes at the program's end, which frees nothing. (A piece of
 // music is freed only when another is opened in its place.)
-std::map<const Resource*, Mix_Chunk*> chunks;
-std::mutex chunkslock;  // the thread that decodes ahead against the main thread's plays
+std::map<const Resource*, Mix_Chunk*> chunks;  // under mixerlock
 
-// The carried sound decoded for the device, made once and kept.
+// The carried sound decoded for the device, made once and kept. The caller
+// holds mixerlock.
 Mix_Chunk* decoded(const Resource* r) {
-    const std::lock_guard<std::mutex> hold(chunkslock);
     const auto found = chunks.find(r);
     if (found != chunks.end()) return found->second;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
@@ -455,7 +467,9 @@ bool hassound(const char* name) {
     // open waits for the device, so all is ready before the first frame and
     // the first explosion waits for none of it.
     const auto warm = [](void* sound) -> int {
-        if (audioready()) decoded(static_cast<const Resource*>(sound));
+        if (!audioready()) return 0;
+        const std::lock_guard<std::timed_mutex> hold(mixerlock);
+        decoded(static_cast<const Resource*>(sound));
         return 0;
     };
     if (SDL_Thread* thread = SDL_CreateThread(warm, "sound ahead", const_cast<Resource*>(r)))
@@ -468,6 +482,7 @@ bool hassound(const char* name) {
 void playsound(const char* name) {
     const Resource* r = findresource(name, "WAVE");
     if (r == nullptr || !audioready()) return;
+    const std::lock_guard<std::timed_mutex> hold(mixerlock);
     if (Mix_Chunk* chunk = decoded(r)) Mix_PlayChannel(0, chunk, 0);
 }
 
@@ -482,6 +497,7 @@ void readmusicahead(const char* file) {
     auto* task = new Reading([name = std::string(file)]() -> Mix_Music* {
         if (!audioready()) return nullptr;
         SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+        const std::lock_guard<std::timed_mutex> hold(mixerlock);
         return Mix_LoadMUS(name.c_str());
     });
     std::future<Mix_Music*> result = task->get_future();
@@ -504,15 +520,20 @@ void readmusicahead(const char* file) {
 
 bool openmusic(const char* file) {
     if (!audioready()) return false;
-    if (music != nullptr) Mix_FreeMusic(music);
+    if (music != nullptr) {
+        const std::lock_guard<std::timed_mutex> hold(mixerlock);
+        Mix_FreeMusic(music);
+    }
     music = nullptr;
     musicframes = musicfile(file) ? musiclength(file) : 0;
     if (aheadmusic.valid() && aheadfile == file) {
-        // Waits for the rest of the reading when it has not finished yet.
+        // Waits for the rest of the reading when it has not finished yet;
+        // the reading holds the mixer meanwhile, so the lock is not taken here.
         music = aheadmusic.get();
         if (music != nullptr) return true;
     }
     if (!musicfile(file)) return false;
+    const std::lock_guard<std::timed_mutex> hold(mixerlock);
     music = Mix_LoadMUS(file);
     return music != nullptr;
 }
@@ -534,16 +555,20 @@ bool playmusic() {
     }
     // Once through (SDL_mixer plays a count of 1 once), then back to the
     // caller, which starts it again.
+    const auto mixer = [](auto call) {
+        const std::lock_guard<std::timed_mutex> hold(mixerlock);
+        return call();
+    };
     musicstopframe = never;
     const Uint64 startframe = mixedframes;
-    if (Mix_PlayMusic(music, 1) != 0) return false;
+    if (mixer([] { return Mix_PlayMusic(music, 1); }) != 0) return false;
     if (musicframes > 0) musicendframe = mixedframes + musicframes;
     for (;;) {
         if (SDL_SemWaitTimeout(musicended, 10) == 0) {
-            Mix_HaltMusic();
+            mixer([] { return Mix_HaltMusic(); });
             return true;
         }
-        if (!Mix_PlayingMusic()) break;
+        if (!mixer([] { return Mix_PlayingMusic(); })) break;
     }
     musicendframe = never;
     // A piece the synthesiser rejects (not a MIDI file after all, or one cut
@@ -564,3 +589,18 @@ bool playmusic() {
 }
 
 void startthread(void (*fn)()) { std::thread(fn).detach(); }
+
+void endprocess(int code) {
+    // The mixer is taken for good: a thread that asks for it from now on
+    // waits until the process is gone. A thread still reading the music,
+    // which holds it for a soundfont's loading, is not waited for: the
+    // device is then left to the system, which closes it with the process.
+    if (audioopen && mixerlock.try_lock_for(std::chrono::milliseconds(250))) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        // Waits for SDL's audio thread to end.
+        Mix_CloseAudio();
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}

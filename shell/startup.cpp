@@ -74,7 +74,8 @@ int orbivanemain() {
 
     const int code = mainloop(window);
 
-    // The font, the timer and the music thread live until the process ends.
+    // The font, the timer and the music thread live on: the caller ends the
+    // process through endprocess, which stops the music and runs no destructor.
     closewindow(window);
     return code;
 }

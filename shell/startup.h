@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Runs the whole game and returns its exit code.
+// Runs the whole game and returns its exit code, for main to end the
+// process with through endprocess. Returns early, with the threads it
+// started still running, when there is no sound or no window.
 int orbivanemain();
 
 // The music thread: opens "music.mid" once, says so, and replays it forever.
