@@ -175,12 +175,24 @@ void translate(const SDL_Event& e) {
 }
 
 // The General MIDI soundfonts the music may be played with, the first one
-// present taken. The small one comes first: opening the music loads the
-// whole soundfont, and the game waits for that before its first frame.
+// present taken: the one the build was told of (ORBIVANE_SOUNDFONT), then
+// where the common distributions put theirs (Debian, Ubuntu and openSUSE
+// under sounds/sf2, Fedora and Arch under soundfonts, each with a default
+// link to the one the system prefers). The small one comes first: opening
+// the music loads the whole soundfont, and the game waits for that before
+// its first frame. SDL_SOUNDFONTS, when set, overrides them all.
 const char* const soundfonts[] = {
+#ifdef ORBIVANE_SOUNDFONT
+    ORBIVANE_SOUNDFONT,
+#endif
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    "/usr/share/soundfonts/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/soundfonts/default.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/soundfonts/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf3/default-GM.sf3",
+    "/usr/share/soundfonts/default.sf3",
 };
 
 // The mix, set by measure: a whole round of the music plays at about
