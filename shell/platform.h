@@ -89,8 +89,27 @@ void showerror(const char* text);
 bool startticker(int periodms, TickerProc proc);
 
 // True when the key is down now, or was pressed since the last time this key
-// was asked about, so a tap shorter than a tick still counts.
+// was asked about, so a tap shorter than a tick still counts. A gamepad's
+// controls count as the keys they stand for (see below), on every pad at once
+// and beside the keyboard.
 bool keyheld(unsigned vk);
+
+// Gamepads: any pad SDL's controller database knows, or that a mapping in
+// SDL_GAMECONTROLLERCONFIG describes, is taken up when plugged in and let go,
+// with all it held, when pulled out. Its controls stand for keys:
+//   d-pad left/right, left stick past 30 % sideways  hold Left / Right
+//   A, right shoulder, right trigger past half        hold Right Ctrl
+//   d-pad up/down, left stick past 30 % up/down       Up / Down, one key-down a push,
+//                                                     repeating after 660 ms at 25 a second
+//   A                                                 Enter
+//   Start                                             P, then Enter: P acts only in play
+//                                                     and pause, Enter only outside them
+//   B, Back                                           Escape
+// Pads are looked for once the first frame is on show (at once when no
+// window is open), so the search adds nothing to the wait for the window.
+
+// Shakes every pad that can for about this many milliseconds.
+void rumble(int ms);
 
 // True when the program carries a sound of this name (any case).
 bool hassound(const char* name);

@@ -52,6 +52,7 @@ constexpr float bombspeed = -0.004f;
 
 constexpr int bombdamage = 10;  // percent of health
 constexpr int ramdamage = 25;
+constexpr int hitrumblems = 150;  // a pad that can shakes this long when the plane is hit
 
 const char* const explosionsound = "explosion";
 
@@ -64,9 +65,11 @@ void explode(const Box& overlap) {
 }
 
 // Health never goes below 0, so the loss test's equality with 0 is met.
+// Every hit on the plane, bomb or ram, is felt on a pad that can shake.
 void takedamage(int amount) {
     health -= amount;
     if (health < 0) health = 0;
+    rumble(hitrumblems);
 }
 
 // The enemy's sway phase for this tick's theta and its current height.

@@ -9,6 +9,7 @@ namespace fake {
 std::set<unsigned> heldkeys;
 std::vector<std::string> errors;
 std::vector<std::string> sounds;
+std::vector<int> rumbles;
 std::vector<Message> queue;
 std::vector<unsigned> keyqueries;
 int swaps = 0;
@@ -25,6 +26,7 @@ void reset() {
     heldkeys.clear();
     errors.clear();
     sounds.clear();
+    rumbles.clear();
     queue.clear();
     keyqueries.clear();
     swaps = 0;
@@ -104,6 +106,8 @@ bool keyheld(unsigned vk) {
 bool hassound(const char*) { return fake::soundpresent; }
 
 void playsound(const char* name) { fake::sounds.emplace_back(name); }
+
+void rumble(int ms) { fake::rumbles.push_back(ms); }
 
 void readmusicahead(const char*) { logcall("readmusicahead"); }
 

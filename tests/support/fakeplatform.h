@@ -14,6 +14,7 @@ namespace fake {
 extern std::set<unsigned> heldkeys;        // keys keyheld() reports as down
 extern std::vector<std::string> errors;    // texts of every error box, in order
 extern std::vector<std::string> sounds;    // names of every sound played, in order
+extern std::vector<int> rumbles;           // milliseconds of every pad rumble asked for, in order
 extern std::vector<Message> queue;         // messages peekmessage() will hand out, front first
 extern std::vector<unsigned> keyqueries;   // every key keyheld() was asked about, in order
 extern int swaps;                          // buffer swaps so far
