@@ -22,19 +22,24 @@ issky() {
 }
 wait_until 20 issky || fail "no blue sky in the upper screen: mean and max RGB '$(band)'"
 
-# The upper screen twice, a fifth of a second apart (about 14 ticks).
-grab() { import -window "$win" -crop 800x260+0+60 +repage "$work/$1.png" 2>/dev/null; }
+# The upper screen twice, a fifth of a second apart (about 14 ticks), grabbed
+# by one small program so the time between the two does not stretch with
+# how long a picture tool takes to start on a busy machine.
+grabpair() {
+    "$XPROBE" pair "$win" 0 60 780 260 200 "$work/one.ppm" "$work/two.ppm" &&
+        convert "$work/one.ppm" "$work/one.png" && convert "$work/two.ppm" "$work/two.png"
+}
 
-# shiftat X: where a patch of the first picture at column X, 80 by 30
+# shiftat X: where a patch of the first picture at column X, 120 by 50
 # pixels at its top, lies in the second one's strip below it; prints
 # "SHIFT BEST STILL": how many pixels lower it matches best, the difference
 # there, and the difference where it was (0 to 1, root mean square).
 shiftat() {
-    convert "$work/one.png" -crop "80x30+$1+0" +repage "$work/patch.png"
-    convert "$work/two.png" -crop "80x260+$1+0" +repage "$work/strip.png"
+    convert "$work/one.png" -crop "120x50+$1+0" +repage "$work/patch.png"
+    convert "$work/two.png" -crop "120x260+$1+0" +repage "$work/strip.png"
     local found still
     found=$(compare -metric RMSE -subimage-search "$work/strip.png" "$work/patch.png" null: 2>&1)
-    convert "$work/strip.png" -crop 80x30+0+0 +repage "$work/place.png"
+    convert "$work/strip.png" -crop 120x50+0+0 +repage "$work/place.png"
     still=$(compare -metric RMSE "$work/patch.png" "$work/place.png" null: 2>&1)
     # Both print "ABSOLUTE (NORMALISED)", the search " @ X,Y" after it.
     local best=${found#*(}; best=${best%%)*}
@@ -47,9 +52,9 @@ shiftat() {
 # where it was. A saucer or bomb moving down through one patch cannot pass
 # for that, so the test does not mistake them for the sky.
 moveddown() {
-    grab one && sleep 0.2 && grab two || return 1
+    grabpair || return 1
     local x shift best still shifts=""
-    for x in 60 360 660; do
+    for x in 40 336 632; do
         read -r shift best still <<<"$(shiftat "$x")"
         shifts="$shifts $shift"
         echo "column $x: $shift pixels lower, difference $best there, $still in place" >&2

@@ -15,12 +15,17 @@
  *                                 print "left right top bottom" (window pixels) for each run of
  *                                 columns that hold such pixels: the letters of one line of
  *                                 text, left to right, with the rows each one covers
+ *   xprobe pair WIN X Y W H MS ONE TWO
+ *                                 grab a rectangle twice, MS milliseconds apart, into the binary
+ *                                 PPM pictures ONE and TWO: two moments of a moving picture whose
+ *                                 distance in time does not depend on how fast the grabber starts
  * WIN is a window id in decimal or hex. Exits 1 on a bad window or arguments. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static int failed;
 static int onerror(Display* d, XErrorEvent* e) {
@@ -76,6 +81,21 @@ static void runs(XImage* img, int x, int y, int width, int height, const int wan
             start = -1;
         }
     }
+}
+
+/* Writes a grabbed rectangle as a binary PPM; false when it cannot. */
+static int writeppm(XImage* img, const char* path) {
+    FILE* f = fopen(path, "wb");
+    if (!f) return 0;
+    fprintf(f, "P6\n%d %d\n255\n", img->width, img->height);
+    for (int j = 0; j < img->height; ++j)
+        for (int i = 0; i < img->width; ++i) {
+            int c[3];
+            channels(img, i, j, &c[0], &c[1], &c[2]);
+            unsigned char raw[3] = {(unsigned char)c[0], (unsigned char)c[1], (unsigned char)c[2]};
+            fwrite(raw, 1, 3, f);
+        }
+    return fclose(f) == 0;
 }
 
 int main(int argc, char** argv) {
@@ -148,6 +168,18 @@ int main(int argc, char** argv) {
         if (n > 0) printf("%.0f %.0f %ld\n", sx / n, sy / n, n);
         else printf("-1 -1 0\n");
         XDestroyImage(img);
+    } else if (strcmp(argv[1], "pair") == 0 && argc == 10) {
+        int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
+        const long ms = atol(argv[7]);
+        XImage* one = grab(d, w, x, y, width, height);
+        if (!one) return 1;
+        const struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+        nanosleep(&pause, NULL);
+        XImage* two = grab(d, w, x, y, width, height);
+        if (!two) return 1;
+        if (!writeppm(one, argv[8]) || !writeppm(two, argv[9])) return 1;
+        XDestroyImage(one);
+        XDestroyImage(two);
     } else if ((strcmp(argv[1], "lines") == 0 || strcmp(argv[1], "glyphs") == 0) && argc == 11) {
         int x = atoi(argv[3]), y = atoi(argv[4]), width = atoi(argv[5]), height = atoi(argv[6]);
         int want[3] = {atoi(argv[7]), atoi(argv[8]), atoi(argv[9])}, tol = atoi(argv[10]);
