@@ -11,6 +11,7 @@
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "sim/world.h"
+#include "tests/sim/freshworld.h"
 #include "tests/support/fakeplatform.h"
 
 namespace {
@@ -20,12 +21,8 @@ constexpr int tickms = 14;
 class Frames : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake::reset();
-        reseteverything();
-        resetgamerand();
-        theta = 0;
-        shipangle = 0;
-        countsincemissile = 0;
+        simtest::freshworld();
+        gamestate = statemenu;
         menusel = 0;
     }
     void TearDown() override {
