@@ -22,9 +22,18 @@ start_game() {
   GAMEPID=$!
 }
 
+# stop_game: ends the game and removes its log. TERM becomes a quit event
+# that only the main loop reads, and a game held by an error box never reads
+# it, so a game still there 5 s later is killed. SDL shows the box in a
+# process of its own, a child of the game's that would outlive it: that
+# child goes too.
 stop_game() {
   if [ -n "$GAMEPID" ] && kill -0 "$GAMEPID" 2>/dev/null; then
-    kill "$GAMEPID" 2>/dev/null
+    local end=$((SECONDS + 5)) boxes
+    boxes=$(pgrep -P "$GAMEPID")
+    kill -TERM "$GAMEPID" 2>/dev/null
+    while kill -0 "$GAMEPID" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
+    kill -KILL "$GAMEPID" $boxes 2>/dev/null
     wait "$GAMEPID" 2>/dev/null
   fi
   rm -f "$GAMELOG"
