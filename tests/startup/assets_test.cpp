@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/resources.h"
+#include "platform/resources.h"
 
 namespace {
 
