@@ -12,6 +12,8 @@
 
 #include "backdrop/noise.h"
 
+Skycube* skycube = nullptr;
+
 namespace {
 
 // The painted image is 1024 texels square, for twelve triangles: 3 by 3

@@ -1,6 +1,6 @@
 // The sky box: a unit cube around the viewer, textured at start-up with
 // noise-made shades of blue, drawn behind the game and turned a little every
-// tick so the sky drifts down the screen.
+// tick so the sky drifts down the screen; the game's one sky box.
 #pragma once
 
 #include <vector>
@@ -31,6 +31,8 @@ public:
     // One tick's turn of the sky.
     void scrolldown();
 };
+
+extern Skycube* skycube;  // the one sky box the game draws and turns; built by start-up, null in headless runs
 
 // Starts painting the sky's image on one thread of its own and returns at once,
 // so that the Skycube built later in start-up finds the image ready (or

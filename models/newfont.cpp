@@ -10,7 +10,7 @@
 
 #include "models/objreader.h"
 #include "models/wavefront.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

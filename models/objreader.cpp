@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

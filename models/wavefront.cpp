@@ -3,7 +3,7 @@
 // as they come. Failures go to the error box and leave what was read so far.
 #include "models/wavefront.h"
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

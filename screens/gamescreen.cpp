@@ -6,10 +6,9 @@
 #include <cstdio>
 
 #include "backdrop/skycube.h"
+#include "models/modeltable.h"
 #include "models/newfont.h"
-#include "models/wavefront.h"
 #include "screens/screens.h"
-#include "shell/globals.h"
 #include "sim/world.h"
 
 namespace {

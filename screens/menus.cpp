@@ -1,13 +1,17 @@
 // The text screens: the menu with its rocking saucer cursor, the instructions,
-// and the pause, loss and win messages drawn over the frozen game.
+// and the pause, loss and win messages drawn over the frozen game; and the
+// menu's highlight, its cursor's phase and the font every screen writes with.
 #include <GL/gl.h>
 
 #include <cmath>
 
+#include "models/modeltable.h"
 #include "models/newfont.h"
-#include "models/wavefront.h"
 #include "screens/screens.h"
-#include "shell/globals.h"
+
+int menusel = 0;
+std::atomic<float> menuselrotatetime{0.0f};
+Newfont* nf = nullptr;
 
 namespace {
 

@@ -1,6 +1,15 @@
 // The screens: the game in play with its health display, and the menu,
-// instruction, pause, loss and win screens drawn over it.
+// instruction, pause, loss and win screens drawn over it; with the menu's
+// highlight, its cursor's phase and the font they are drawn with.
 #pragma once
+
+#include <atomic>
+
+class Newfont;
+
+extern int menusel;                           // highlighted menu entry: 0 Play, 1 Instructions, 2 Exit; set by the window procedure
+extern std::atomic<float> menuselrotatetime;  // menu cursor's rocking phase in radians; advanced by the ticker in the menu
+extern Newfont* nf;                           // the one font, built at start-up
 
 // The world, the backdrop and the health text; clears shipa afterwards.
 void drawgamescreen();

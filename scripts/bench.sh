@@ -19,12 +19,13 @@ export vblank_mode=0
 windowbound=20
 closebound=5
 
-# finds TITLE: the id of the first visible window with exactly this title,
-# waiting at most windowbound seconds; empty when none appeared.
+# finds PID TITLE: the id of the first visible window with exactly this
+# title, waiting at most windowbound seconds, and no longer than PID runs;
+# empty when none appeared.
 finds() {
-  local w="" tries=$((windowbound * 20))
-  for _ in $(seq "$tries"); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+  local w="" end=$((SECONDS + windowbound))
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $end ]; do
+    w=$(timeout 10 xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n1) || true
     [ -n "$w" ] && break
     sleep 0.05
   done
@@ -33,11 +34,9 @@ finds() {
 
 # ends PID WIN: asks the window to close, waits closebound seconds, then kills.
 ends() {
+  local end=$((SECONDS + closebound))
   { [ -n "$2" ] && timeout 10 "$build/tests/xprobe" close "$2" >/dev/null 2>&1; } || kill -TERM "$1" 2>/dev/null || true
-  for _ in $(seq $((closebound * 20))); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.05
-  done
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
   kill -KILL "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
@@ -57,7 +56,7 @@ if [ "${1:-}" = "--usage" ]; then
   cpumenu=- cpuplay=- inplay=- cpubusy=- peakgame=- peakfloor=-
   "${ORBIVANE_GAME:-$build/shell/orbivane}" >/dev/null 2>&1 &
   pid=$!
-  w=$(finds Orbivane)
+  w=$(finds $pid Orbivane)
   if [ -n "$w" ]; then
     sleep 1
     a=$(ticks $pid); sleep 5; b=$(ticks $pid)
@@ -83,7 +82,7 @@ if [ "${1:-}" = "--usage" ]; then
   echo "bench: a busy late-game scene, fire held (12 s)" >&2
   "$build/bench/play/bench_busyplay" >/dev/null 2>&1 &
   pid=$!
-  w=$(finds "Orbivane busy")
+  w=$(finds $pid "Orbivane busy")
   if [ -n "$w" ]; then
     keys windowfocus --sync "$w" keydown Control_R
     sleep 2
@@ -96,7 +95,7 @@ if [ "${1:-}" = "--usage" ]; then
   echo "bench: the floor program's memory (6 s)" >&2
   "$build/bench/startup/bench_floor" >/dev/null 2>&1 &
   pid=$!
-  w=$(finds "Orbivane floor")
+  w=$(finds $pid "Orbivane floor")
   if [ -n "$w" ]; then
     sleep 6
     peakfloor=$(peakmb $pid)
@@ -120,9 +119,10 @@ fi
 cmake --build "$build" -j"$(nproc)" --target orbivane xprobe bench_startup bench_floor bench_busyplay bench_sky \
   bench_sim bench_frame bench_timer >/dev/null
 
-# gbench BINARY FILTER: the real time of one Google Benchmark case, with its unit.
+# gbench BINARY FILTER: the real time of one Google Benchmark case, with its
+# unit (empty when it fails or runs past ten minutes).
 gbench() {
-  "$1" --benchmark_filter="$2" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+  timeout 600 "$1" --benchmark_filter="$2" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     awk '/_median/ {print $2, $3; exit}' || true
 }
 

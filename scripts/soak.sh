@@ -21,15 +21,40 @@ game=$1 seconds=$2 root=$3
 xprobe=$root/build/tests/xprobe
 export SDL_AUDIODRIVER=dummy
 cd "$root/assets"
-"$game" >/tmp/orbivane-soak.$$.log 2>&1 &
+
+# The game and its log, a file in a folder of this run alone. Whichever way
+# the soak ends, the game is asked to end (TERM), given 5 s, then killed; on
+# a failure its output is shown; and the folder goes.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbivane-soak.XXXXXX") || exit 1
+log=$scratch/game.log
+pid=""
+finish() {
+  local status=$? end=$((SECONDS + 5))
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  if [ $status -ne 0 ] && [ -s "$log" ]; then echo "soak: the game said:"; tail -n 40 "$log"; fi
+  rm -rf "$scratch"
+}
+trap finish EXIT
+trap "exit 129" HUP
+trap "exit 130" INT
+trap "exit 143" TERM
+
+"$game" >"$log" 2>&1 &
 pid=$!
-for _ in $(seq 200); do
-  win=$(xdotool search --onlyvisible --name "^Orbivane\$" 2>/dev/null | head -n1)
-  [ -n "$win" ] && break
+win=""
+end=$((SECONDS + 20))
+until [ -n "$win" ]; do
+  kill -0 $pid 2>/dev/null || { echo "soak: the game ended before its window showed"; exit 1; }
+  [ $SECONDS -lt $end ] || { echo "soak: no window in 20 s"; exit 1; }
   sleep 0.05
+  win=$(xdotool search --onlyvisible --name "^Orbivane\$" 2>/dev/null | head -n1)
 done
-[ -n "${win:-}" ] || { echo "soak: no window"; exit 1; }
-xdotool windowfocus --sync "$win"
+timeout 10 xdotool windowfocus --sync "$win" || { echo "soak: the window took no focus in 10 s"; exit 1; }
 
 rss() { awk "/^VmRSS/ {print \$2}" /proc/$pid/status; }
 keys=(Return Escape p Left Right Control_R "Down Up" "Up Down" space a Tab)
@@ -40,7 +65,7 @@ events=0
 report=15
 RANDOM=2026
 while [ $((SECONDS - start)) -lt "$seconds" ]; do
-  kill -0 $pid 2>/dev/null || { echo "soak: the game died after $((SECONDS - start)) s"; cat /tmp/orbivane-soak.$$.log; exit 1; }
+  kill -0 $pid 2>/dev/null || { echo "soak: the game died after $((SECONDS - start)) s"; exit 1; }
   case $((RANDOM % 4)) in
     0) # hold a steering or fire key for a moment
        k=$(printf "%s" "Left Right Control_R" | tr " " "\n" | sed -n "$((RANDOM % 3 + 1))p")
@@ -67,13 +92,14 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
   sleep 0.0$((RANDOM % 5))
 done
 peak=$(awk "/^VmHWM/ {print \$2}" /proc/$pid/status)
-"$xprobe" close "$win"
-for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-if kill -0 $pid 2>/dev/null; then echo "soak: the game did not answer the close request"; kill -9 $pid; exit 1; fi
+timeout 10 "$xprobe" close "$win"
+end=$((SECONDS + 10))
+while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
+if kill -0 $pid 2>/dev/null; then echo "soak: the game did not answer the close request in 10 s"; exit 1; fi
 wait $pid; status=$?
+pid=""
 growth=$((final - baseline))
 echo "soak: $seconds s, $events monkey events; resident at most $baseline kB just after the first minute, at most $final kB at the end (growth $growth kB); peak $peak kB; exit status $status"
 [ $status -eq 0 ] || { echo "soak: exit status $status"; exit 1; }
 [ $growth -lt 1024 ] || { echo "soak: resident memory grew by $growth kB"; exit 1; }
-rm -f /tmp/orbivane-soak.$$.log
 ' soak "$game" "$seconds" "$root"

@@ -68,7 +68,7 @@ quietly "$root/build-asan/build.log" cmake -S "$root" -B "$root/build-asan" -DCM
   -DORBIVANE_SANITIZE=address -DORBIVANE_BENCH=OFF
 quietly "$root/build-asan/build.log" cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" -j"$jobs" -L "unit|threads" --output-on-failure
+  ctest --test-dir "$root/build-asan" -j"$jobs" -L "unit|threads|assets" --output-on-failure
 
 step "5/7 threaded parts under ThreadSanitizer (build in build-tsan/)"
 rm -f "$root/build-tsan/build.log"

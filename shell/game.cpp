@@ -6,9 +6,9 @@
 
 #include <chrono>
 
+#include "platform/platform.h"
 #include "screens/screens.h"
 #include "shell/globals.h"
-#include "shell/platform.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 

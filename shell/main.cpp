@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "backdrop/skycube.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "shell/startup.h"
 
 namespace {

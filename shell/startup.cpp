@@ -4,10 +4,11 @@
 
 #include "backdrop/skycube.h"
 #include "models/newfont.h"
+#include "platform/platform.h"
+#include "screens/screens.h"
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/lighting.h"
-#include "shell/platform.h"
 
 int musicretrypause(int failures) {
     // A piece that fails for good (no file, no device, one the synthesiser

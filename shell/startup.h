@@ -2,9 +2,7 @@
 // With ORBIVANE_STARTUP_TIMES set, each start-up step reports when it ended.
 #pragma once
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "platform/startupmark.h"
 
 // Runs the whole game and returns its exit code, for main to end the
 // process with through endprocess. Returns early, with the threads it
@@ -20,15 +18,3 @@ void MusicThread();
 // plays in a row (1 or more): 1 s, doubled with each failure, at most a
 // minute. A piece played properly starts the count afresh.
 int musicretrypause(int failures);
-
-// With ORBIVANE_STARTUP_TIMES set in the environment, writes to standard
-// error the moment a start-up step ended, as "orbivane-startup STEP MS" with
-// MS the milliseconds of the machine's monotonic clock, so that a measuring
-// program can set them against the moment it started the game. Silent otherwise.
-inline void startupmark(const char* step) {
-    static const bool enabled = std::getenv("ORBIVANE_STARTUP_TIMES") != nullptr;
-    if (!enabled) return;
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(stderr, "orbivane-startup %s %.3f\n", step,
-                 std::chrono::duration<double, std::milli>(now).count());
-}

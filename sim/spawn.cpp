@@ -3,7 +3,7 @@
 // Main thread only; called once per tick, right after physicsloop.
 #include <algorithm>
 
-#include "shell/globals.h"
+#include "models/modeltable.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 

@@ -8,9 +8,9 @@
 
 #include "backdrop/skycube.h"
 #include "geom/box.h"
+#include "models/modeltable.h"
 #include "models/wavefront.h"
-#include "shell/globals.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "sim/world.h"
 
 namespace {

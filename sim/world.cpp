@@ -1,8 +1,10 @@
-// The world's scalar globals, the random source and the reset.
+// The world's globals (state, tick clock, plane, the five lists), the random
+// source and the reset.
 #include "sim/world.h"
 
-#include "shell/globals.h"
-
+std::atomic<int> gamestate{statemenu};
+std::atomic<long> physicsgoal{0};
+long physicsactual = 0;
 float shipx = 0;
 float shipv = 0;
 float shipa = 0;
@@ -11,6 +13,11 @@ float theta = 0;
 int health = 100;
 int lastspawn = 0;
 int countsincemissile = 0;
+std::vector<Missile> missiles;
+std::vector<Enemy> enemies;
+std::vector<Explosion> explosions;
+std::vector<FallingEnemy> fallingenemies;
+std::vector<Bomb> bombs;
 
 namespace {
 constexpr std::uint32_t randstart = 1;

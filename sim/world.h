@@ -1,15 +1,26 @@
-// The world of one game: the plane, health, the five lists of moving things,
-// the records that fill them, the random source and the reset that ends a game.
-// Main thread only. The five lists are defined with the models in
-// shell/modeltable.cpp, so that they are built after the models.
+// The world of one game: the game state and its tick clock, the plane, health,
+// the five lists of moving things, the records that fill them, the random
+// source and the reset that ends a game. Main thread only, but for the state
+// and the ticks due, which the ticker shares.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "geom/box.h"
 
 class Wavefront;
+
+// The game states, stored in gamestate as bare numbers.
+enum : int {
+    statemenu = 0,
+    stateplaying = 1,
+    statepaused = 2,
+    stateinstructions = 3,
+    statelost = 4,
+    statewon = 5,
+};
 
 struct Enemy {
     float x, y;          // position; x is set afresh from the sway every tick
@@ -54,6 +65,10 @@ struct Explosion {
     float x, y;
     int frames;  // ticks left to live
 };
+
+extern std::atomic<int> gamestate;     // current state; written by the main thread, read by the ticker
+extern std::atomic<long> physicsgoal;  // ticks due; raised by the ticker while playing, cleared by the reset
+extern long physicsactual;             // ticks performed, and the number of the next tick; main thread
 
 extern float shipx;             // plane's horizontal position
 extern float shipv;             // plane's horizontal velocity, units per tick

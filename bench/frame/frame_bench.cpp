@@ -14,13 +14,14 @@
 #include <cstring>
 
 #include "backdrop/skycube.h"
+#include "models/modeltable.h"
 #include "models/newfont.h"
 #include "models/wavefront.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/lighting.h"
-#include "shell/platform.h"
 #include "sim/world.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "models/modeltable.h"
 #include "models/wavefront.h"
 #include "shell/game.h"
-#include "shell/globals.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "tests/sim/freshworld.h"

@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include "shell/startup.h"
+#include "platform/startupmark.h"
 
 namespace {
 __attribute__((constructor(101))) void markloaded() { startupmark("loaded"); }

@@ -12,9 +12,8 @@
 
 #include "backdrop/noise.h"
 #include "backdrop/skycube.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
-#include "shell/globals.h"
-#include "shell/platform.h"
 
 namespace {
 

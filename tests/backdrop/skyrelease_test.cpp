@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "backdrop/skycube.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The one platform service the readers call, for the fuzz targets: the error
 // box shows nothing and records nothing, so memory stays flat over millions
 // of inputs.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 void showerror(const char*) {}

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "models/wavefront.h"
+#include "platform/platform.h"
 #include "shell/lighting.h"
-#include "shell/platform.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "geom/box.h"
+#include "models/modeltable.h"
 #include "models/wavefront.h"
-#include "shell/globals.h"
 #include "tests/support/fakeplatform.h"
 
 namespace {

@@ -4,7 +4,8 @@ source "$E2ELIB"
 
 start_game
 win=$(wait_window Orbivane 30) || fail "no window"
-wait_until 10 shows "$win" $TITLE $GREEN 2000 || fail "no green title"
+# The font and the sky are built after the window shows, before the first frame.
+wait_until 30 ismenu "$win" || fail "no menu with its green title"
 for entry in "$PLAYTEXT" "$INSTRTEXT" "$EXITTEXT"; do
   shows "$win" $entry $WHITE 300 || fail "menu entry at $entry is not white"
 done
@@ -24,22 +25,24 @@ shows "$win" $PLAYTEXT $WHITE 300 || fail "entries change colour with the highli
 key "$win" Up
 wait_until 5 cursoronly "$win" 1 || fail "Up did not move the cursor to Instructions"
 key "$win" Return
-wait_until 5 shows "$win" $RETURNLINE $GREEN 1000 || fail "Enter did not open the instructions"
+wait_until 5 isinstructions "$win" || fail "Enter did not open the instructions"
 key "$win" Return
-wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "Enter did not return from the instructions"
+wait_until 5 ismenu "$win" || fail "Enter did not return from the instructions"
 
 # Clicks act on their place, whatever is highlighted.
 click "$win" 400 335
-wait_until 5 shows "$win" $RETURNLINE $GREEN 1000 || fail "a click on Instructions did not open them"
+wait_until 5 isinstructions "$win" || fail "a click on Instructions did not open them"
 click "$win" 10 10
-wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "a click on the instructions did not return"
+wait_until 5 ismenu "$win" || fail "a click on the instructions did not return"
 click "$win" 400 265
-wait_until 5 shows "$win" $HEALTH 128 128 128 40 100 || fail "a click on Play did not start the game"
+wait_until 5 isgame "$win" || fail "a click on Play did not start the game"
 key "$win" Escape
-wait_until 5 shows "$win" $TITLE $GREEN 2000 || fail "Escape did not show the menu"
+wait_until 5 ismenu "$win" || fail "Escape did not show the menu"
+# A key after the click in the gap is handled after it: once the cursor has
+# moved, the click has been taken and has left the menu as it was.
 click "$win" 400 300
-sleep 0.2
-shows "$win" $TITLE $GREEN 2000 || fail "a click in the gap between the entries did something"
+key "$win" Down
+wait_until 5 cursoronly "$win" 2 || fail "a click in the gap between the entries did something"
 click "$win" 400 400
 wait_until 10 game_exited || fail "a click on Exit did not end the game"
 [ "$GAMESTATUS" -eq 0 ] || fail "Exit ended with status $GAMESTATUS"

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "screens/screens.h"
 #include "shell/game.h"
-#include "shell/globals.h"
 #include "sim/world.h"
 #include "tests/sim/freshworld.h"
 #include "tests/support/fakeplatform.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/globals.h"
 #include "shell/startup.h"
+#include "sim/world.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>

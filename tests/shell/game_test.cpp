@@ -6,8 +6,8 @@
 #include <cctype>
 #include <string>
 
+#include "screens/screens.h"
 #include "shell/game.h"
-#include "shell/globals.h"
 #include "sim/world.h"
 #include "tests/support/fakeplatform.h"
 

@@ -1,44 +1,162 @@
-// The simulation and the geometry stay headless: no file in sim/ or geom/
-// includes SDL or GL, and no other file but the platform layer includes SDL.
+// The house's floors: every include runs downward, from the shell at the top
+// through the screens, the simulation, the models and the sky to the geometry
+// and the platform at the ground. The simulation and the geometry stay
+// headless, and no file but the platform layer's SDL one includes SDL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
+
+#include "tests/support/casename.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> includes(const fs::path& dir, const std::regex& pattern) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file()) continue;
+const fs::path source = ORBIVANE_SOURCE_DIR;
+
+// Each folder of the game and its floor: a file includes only from its own
+// folder and from folders on a lower floor, never from one beside it.
+const std::map<std::string, int> floors = {
+    {"geom", 0}, {"platform", 0},                //
+    {"models", 1}, {"backdrop", 1},              //
+    {"sim", 2}, {"screens", 3}, {"shell", 4},    //
+};
+
+// Folders outside the game, which may include from any folder of it.
+const std::vector<std::string> outside = {"tests", "tools", "bench"};
+
+bool isoutside(const std::string& folder) {
+    return std::find(outside.begin(), outside.end(), folder) != outside.end();
+}
+
+// Whether a file in folder `from` may include a header of folder `to`.
+bool mayinclude(const std::string& from, const std::string& to) {
+    if (isoutside(from)) return floors.count(to) != 0 || isoutside(to);
+    const auto fromfloor = floors.find(from);
+    const auto tofloor = floors.find(to);
+    if (fromfloor == floors.end() || tofloor == floors.end()) return false;
+    return from == to || tofloor->second < fromfloor->second;
+}
+
+bool issource(const fs::path& file) {
+    const auto ext = file.extension();
+    return ext == ".cpp" || ext == ".h" || ext == ".c";
+}
+
+// A build tree configured inside the source tree holds made sources of its own.
+bool isbuildtree(const fs::path& dir) { return fs::exists(dir / "CMakeCache.txt"); }
+
+struct Include {
+    std::string where;   // file:line, the file relative to the source tree
+    std::string line;    // the include as written
+    std::string target;  // what it names, for a quoted include
+};
+
+// Every line of the folder's sources that matches the pattern; its first
+// group, when it has one, is kept as the target.
+std::vector<Include> includes(const std::string& folder, const std::regex& pattern) {
+    std::vector<Include> found;
+    for (const auto& entry : fs::recursive_directory_iterator(source / folder)) {
+        if (!entry.is_regular_file() || !issource(entry.path())) continue;
         std::ifstream in(entry.path());
         std::string line;
-        while (std::getline(in, line))
-            if (std::regex_search(line, pattern)) found.push_back(entry.path().string() + ": " + line);
+        for (int number = 1; std::getline(in, line); ++number) {
+            std::smatch match;
+            if (!std::regex_search(line, match, pattern)) continue;
+            const auto file = entry.path().lexically_relative(source).generic_string();
+            found.push_back({file + ":" + std::to_string(number), line, match.size() > 1 ? match[1].str() : ""});
+        }
     }
     return found;
 }
 
-const fs::path source = ORBIVANE_SOURCE_DIR;
+const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]*)")re");
+
+struct Rule {
+    const char* name;
+    const char* from;
+    const char* to;
+    bool allowed;
+};
+
+class LayeringTable : public ::testing::TestWithParam<Rule> {};
+
+// The table itself: a floor that let a folder include upward or sideways
+// would let every such include through unseen.
+TEST_P(LayeringTable, AllowsOnlyDownward) {
+    const Rule& rule = GetParam();
+    EXPECT_EQ(mayinclude(rule.from, rule.to), rule.allowed) << rule.from << " including " << rule.to;
+}
+
+const Rule rules[] = {
+    {"ShellIncludesPlatform", "shell", "platform", true},
+    {"ShellIncludesScreens", "shell", "screens", true},
+    {"ScreensIncludeSim", "screens", "sim", true},
+    {"SimIncludesBackdrop", "sim", "backdrop", true},
+    {"ModelsIncludePlatform", "models", "platform", true},
+    {"SimIncludesItself", "sim", "sim", true},
+    {"TestsIncludeShell", "tests", "shell", true},
+    {"SimIncludesShell", "sim", "shell", false},
+    {"SimIncludesScreens", "sim", "screens", false},
+    {"ModelsIncludeBackdrop", "models", "backdrop", false},
+    {"BackdropIncludesModels", "backdrop", "models", false},
+    {"GeomIncludesPlatform", "geom", "platform", false},
+    {"PlatformIncludesGeom", "platform", "geom", false},
+    {"PlatformIncludesShell", "platform", "shell", false},
+    {"ScreensIncludeTests", "screens", "tests", false},
+    {"ShellIncludesAnUnknownFolder", "shell", "nowhere", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, LayeringTable, ::testing::ValuesIn(rules), casename::byname());
+
+TEST(Layering, EveryIncludeRunsDownward) {
+    for (const auto& [folder, floor] : floors) {
+        for (const auto& include : includes(folder, quoted)) {
+            const auto slash = include.target.find('/');
+            if (slash == std::string::npos) {
+                ADD_FAILURE() << include.where << ": " << include.line << " names no folder of the game";
+                continue;
+            }
+            const auto to = include.target.substr(0, slash);
+            EXPECT_TRUE(mayinclude(folder, to)) << include.where << ": " << include.line << " reaches from "
+                                                << folder << " (floor " << floor << ") to " << to;
+        }
+    }
+}
+
+// A new folder of sources must be given its floor, or its includes go unchecked.
+TEST(Layering, EveryFolderOfSourcesHasAFloor) {
+    for (const auto& entry : fs::directory_iterator(source)) {
+        const auto name = entry.path().filename().string();
+        if (!entry.is_directory() || name.front() == '.' || isbuildtree(entry.path())) continue;
+        if (floors.count(name) != 0 || isoutside(name)) continue;
+        for (const auto& file : fs::recursive_directory_iterator(entry.path()))
+            if (file.is_regular_file() && issource(file.path())) {
+                ADD_FAILURE() << name << "/ holds " << file.path().lexically_relative(source).generic_string()
+                              << " but has no floor in the layering table";
+                break;
+            }
+    }
+}
 
 TEST(Layering, SimulationAndGeometryIncludeNeitherSdlNorGl) {
     const std::regex graphics(R"(#\s*include\s*[<"](SDL|GL/|SDL2/))");
-    for (const char* dir : {"sim", "geom"}) {
-        const auto found = includes(source / dir, graphics);
-        EXPECT_TRUE(found.empty()) << found.front();
-    }
+    for (const char* folder : {"sim", "geom"})
+        for (const auto& include : includes(folder, graphics)) ADD_FAILURE() << include.where << ": " << include.line;
 }
 
 TEST(Layering, OnlyThePlatformLayerIncludesSdl) {
     const std::regex sdl(R"(#\s*include\s*[<"](SDL|SDL2/))");
-    for (const char* dir : {"sim", "geom", "models", "backdrop", "screens", "shell"}) {
-        for (const auto& hit : includes(source / dir, sdl))
-            EXPECT_NE(hit.find("platform_sdl"), std::string::npos) << hit;
-    }
+    for (const auto& [folder, floor] : floors)
+        for (const auto& include : includes(folder, sdl))
+            EXPECT_EQ(include.where.substr(0, include.where.find(':')), "platform/platform_sdl.cpp")
+                << include.where << ": " << include.line;
 }
 
 }  // namespace

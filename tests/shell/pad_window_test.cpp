@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "shell/globals.h"
 #include "shell/startup.h"
 #include "sim/world.h"
 

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/platform.h"
+#include "screens/screens.h"
 #include "shell/game.h"
 #include "shell/globals.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 #include "sim/world.h"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The world's reset and the random source.
 #include <gtest/gtest.h>
 
-#include "shell/globals.h"
+#include "screens/screens.h"
 #include "sim/world.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // A fresh world for a simulation test or benchmark, on the headless platform.
 #pragma once
 
-#include "shell/globals.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "tests/support/fakeplatform.h"

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "models/modeltable.h"
 #include "models/wavefront.h"
+#include "platform/platform.h"
 #include "shell/game.h"
-#include "shell/globals.h"
-#include "shell/platform.h"
 #include "sim/world.h"
 #include "tests/support/fakeplatform.h"
 

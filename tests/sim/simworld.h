@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "models/modeltable.h"
 #include "models/wavefront.h"
-#include "shell/globals.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 #include "tests/sim/freshworld.h"

@@ -1,22 +1,19 @@
 // The assets the game is made with: the explosion carried inside the
 // program, found by any case of its name and sounding like one; the music,
-// a Standard MIDI File of more than a minute; the icon; and the committed
-// font, music and icon files, which the tools must make again byte for byte.
+// a Standard MIDI File of more than a minute; and the icon. That the tools
+// make the committed files again byte for byte is madeassets_test's.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "shell/resources.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -185,27 +182,6 @@ TEST(Icon, IsOne48By48ImageOf256Colours) {
     EXPECT_EQ(le(&f[offset + 8], 4), 96u) << "colour image and mask";
     EXPECT_EQ(le(&f[offset + 14], 2), 8u) << "256 colours";
     EXPECT_EQ(le(&f[14], 4) + offset, f.size());
-}
-
-// Each committed asset is what its tool makes now.
-TEST(Madeassets, ToolsMakeTheCommittedFiles) {
-    const std::string out = std::filesystem::temp_directory_path() / ("orbivane-assets-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(out);
-    const struct {
-        std::string command;
-        std::vector<std::string> files;
-    } tools[] = {
-        {std::string(FONTGEN) + " " + FONTFACE + " " + out + "/myfont.obj " + out + "/myfont.mtl >/dev/null",
-         {"myfont.obj", "myfont.mtl"}},
-        {std::string(MIDIGEN) + " " + out + "/music.mid >/dev/null", {"music.mid"}},
-        {std::string(ICONGEN) + " " + out + "/ufoicon.ico", {"ufoicon.ico"}},
-    };
-    for (const auto& t : tools) {
-        ASSERT_EQ(std::system(t.command.c_str()), 0) << t.command;
-        for (const std::string& name : t.files)
-            EXPECT_TRUE(readfile(out + "/" + name) == readfile(name)) << name << " differs from what its tool makes";
-    }
-    std::filesystem::remove_all(out);
 }
 
 }  // namespace

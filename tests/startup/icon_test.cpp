@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/icon.h"
+#include "platform/icon.h"
 #include "tests/support/casename.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/midilength.h"
+#include "platform/midilength.h"
 
 namespace {
 

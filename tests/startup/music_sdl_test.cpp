@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "shell/startup.h"
 #include "tests/support/casename.h"
 

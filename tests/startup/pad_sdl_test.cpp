@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 Uint64 clockms = 1000;  // what the platform reads as the time; the test moves it

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

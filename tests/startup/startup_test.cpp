@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "models/newfont.h"
+#include "screens/screens.h"
 #include "shell/globals.h"
 #include "shell/startup.h"
+#include "sim/world.h"
 #include "tests/support/casename.h"
 #include "tests/support/fakeplatform.h"
 

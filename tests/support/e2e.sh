@@ -22,9 +22,18 @@ start_game() {
   GAMEPID=$!
 }
 
+# stop_game: ends the game and removes its log. TERM becomes a quit event
+# that only the main loop reads, and a game held by an error box never reads
+# it, so a game still there 5 s later is killed. SDL shows the box in a
+# process of its own, a child of the game's that would outlive it: that
+# child goes too.
 stop_game() {
   if [ -n "$GAMEPID" ] && kill -0 "$GAMEPID" 2>/dev/null; then
-    kill "$GAMEPID" 2>/dev/null
+    local end=$((SECONDS + 5)) boxes
+    boxes=$(pgrep -P "$GAMEPID")
+    kill -TERM "$GAMEPID" 2>/dev/null
+    while kill -0 "$GAMEPID" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
+    kill -KILL "$GAMEPID" $boxes 2>/dev/null
     wait "$GAMEPID" 2>/dev/null
   fi
   rm -f "$GAMELOG"
@@ -92,11 +101,16 @@ RETURNLINE="160 370 470 32"      # the instructions' green last line, "Press Ent
 HEALTH="15 25 225 35"            # the health text, top left
 PLANEBAND="0 435 792 105"        # the strip the plane flies in
 BIGTEXT="60 162 672 114"         # "Game over" / "You win!" / "Paused"
+ENDLINE="40 326 712 38"          # the end screens' white "Press Enter ..." under the big words
+LEFTWORD="70 190 70 60"          # the left of the big words: the "G" of "Game over" and the
+                                 # "P" of "Paused"; "You win!" starts right of it
 
 GREEN="25 255 25 12"
 WHITE="255 255 255 12"
+GREY="128 128 128 40"            # the health text, white shaded by the game's lights
 
-# pixels WIN REGION COLOUR: pixels of a colour in a region.
+# pixels WIN REGION COLOUR: pixels of a colour in a region. WIN may also be a
+# screenshot (a PPM file), read in place of the window.
 pixels() { local w=$1; shift; "$XPROBE" count "$w" $1 $2 $3 $4 $5 $6 $7 $8; }
 
 # shows WIN REGION COLOUR [MIN]: true when at least MIN (200) such pixels are there.
@@ -108,19 +122,97 @@ lacks() { [ "$(pixels "$1" $2 $3 $4 $5 $6 $7 $8 $9)" -lt 20 ]; }
 # foreground WIN REGION: pixels that are neither black nor sky.
 foreground() { "$XPROBE" centroid "$1" $2 $3 $4 $5 | cut -d' ' -f3; }
 
-# cursoronly WIN N: true when the menu's saucer cursor stands beside entry N
-# (0 Play, 1 Instructions, 2 Exit) and beside no other.
+# The signs the screens are told apart by: "NAME region colour threshold",
+# the sign standing when the region holds at least that many pixels of the
+# colour (FG: of anything neither black nor sky). Each threshold lies far from
+# the counts of the screens with and without the sign, which
+# screenchecks_e2e.sh measures and prints.
+SIGNS=(
+  "title $TITLE GREEN 2000"        # the menu
+  "returnline $RETURNLINE GREEN 1000"  # the instructions
+  "health $HEALTH GREY 800"        # the game, also under pause and the end screens
+  "bigtext $BIGTEXT WHITE 5000"    # "Paused", "Game over", "You win!"
+  "endline $ENDLINE WHITE 3000"    # the end screens' second line (and the menu's entries)
+  "leftword $LEFTWORD WHITE 800"   # "Game over" or "Paused", not "You win!"
+  "cursor0 $CURSOR0 FG 300"        # the menu cursor beside each entry
+  "cursor1 $CURSOR1 FG 300"
+  "cursor2 $CURSOR2 FG 300"
+)
+
+# signcount WIN NAME: the count of the sign's colour in its region.
+signcount() {
+  local s f
+  for s in "${SIGNS[@]}"; do
+    read -ra f <<<"$s"
+    [ "${f[0]}" = "$2" ] || continue
+    if [ "${f[5]}" = FG ]; then foreground "$1" "${f[@]:1:4}"
+    else local colour=${f[5]}; pixels "$1" "${f[@]:1:4}" ${!colour}; fi
+    return
+  done
+  echo "no sign $2" >&2
+  return 2
+}
+
+# signthreshold NAME: the count from which the sign stands.
+signthreshold() {
+  local s f
+  for s in "${SIGNS[@]}"; do
+    read -ra f <<<"$s"
+    [ "${f[0]}" = "$1" ] && { echo "${f[6]}"; return; }
+  done
+  return 2
+}
+
+# sign WIN NAME: true when the sign stands on the screen.
+sign() { [ "$(signcount "$1" "$2")" -ge "$(signthreshold "$2")" ]; }
+
+# The screen checks, each true on its own screen and on no other (proven by
+# screenchecks_e2e.sh): the menu, the instructions, the game in play, paused,
+# lost and won.
+ismenu() { sign "$1" title; }
+isinstructions() { sign "$1" returnline; }
+isgame() { sign "$1" health && ! sign "$1" bigtext; }
+ispaused() { sign "$1" health && sign "$1" bigtext && ! sign "$1" endline; }
+islost() { sign "$1" health && sign "$1" bigtext && sign "$1" endline && sign "$1" leftword; }
+iswon() { sign "$1" health && sign "$1" bigtext && sign "$1" endline && ! sign "$1" leftword; }
+
+# cursoronly WIN N: true when the menu is shown with its saucer cursor beside
+# entry N (0 Play, 1 Instructions, 2 Exit) and beside no other.
 cursoronly() {
-  local w=$1 want=$2 i=0 r
-  for r in "$CURSOR0" "$CURSOR1" "$CURSOR2"; do
-    if [ "$(foreground "$w" $r)" -ge 100 ]; then [ $i -eq "$want" ] || return 1
+  local w=$1 want=$2 i
+  ismenu "$w" || return 1
+  for i in 0 1 2; do
+    if sign "$w" "cursor$i"; then [ $i -eq "$want" ] || return 1
     else [ $i -ne "$want" ] || return 1; fi
-    i=$((i + 1))
   done
 }
 
-# planex WIN: the x of the plane's centre.
-planex() { "$XPROBE" centroid "$1" $PLANEBAND | cut -d' ' -f1; }
+# planex WIN: the x of the plane's centre: the centre of the largest patch in
+# its strip, so a bomb or a missile passing by does not move it.
+planex() { "$XPROBE" blob "$1" $PLANEBAND | cut -d' ' -f1; }
 
 # snapshot WIN: a digest of the whole picture.
 snapshot() { import -window "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# screenshot WIN FILE: the window's picture as a PPM file the checks can read.
+screenshot() { import -window "$1" -depth 8 ppm:"$2" 2>/dev/null; }
+
+# setglobal TYPE NAME VALUE: sets the running game's global NAME, a TYPE, as a
+# debugger does, through its symbol's address, so the symbol table is enough
+# and no debug information is needed. Where the debugger may not attach the
+# test is skipped (status 77); any other failure of gdb fails it with gdb's
+# own words.
+setglobal() {
+  local type=$1 name=$2 value=$3 out status scope
+  command -v gdb >/dev/null || fail "gdb is needed to set $name in the game"
+  out=$(timeout 60 gdb -nx -batch --readnever -p "$GAMEPID" -ex "set var *($type*)&$name = $value" \
+    -ex 'echo value=' -ex "output *($type*)&$name" -ex 'echo \n' -ex detach 2>&1)
+  status=$?
+  if grep -qE 'ptrace: Operation not permitted|Could not attach to process' <<<"$out"; then
+    scope=$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo "not set")
+    echo "SKIP: gdb may not attach to the game here (kernel.yama.ptrace_scope is $scope)"
+    exit 77
+  fi
+  [ $status -eq 0 ] && grep -qx "value=$value" <<<"$out" ||
+    fail "gdb could not set $name to $value in the game (gdb's status $status); what gdb said:"$'\n'"$out"
+}

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "models/wavefront.h"
+#include "platform/platform.h"
 #include "shell/lighting.h"
-#include "shell/platform.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ endwhile()
 
 file(WRITE ${OUTPUT}.new
 "// The resources the program carries, written at build time by embed.cmake.
-#include \"shell/resources.h\"
+#include \"platform/resources.h\"
 
 namespace {
 ${arrays}}  // namespace

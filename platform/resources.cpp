@@ -1,5 +1,5 @@
 // Looking up the resources the program carries, by name and type in any case.
-#include "shell/resources.h"
+#include "platform/resources.h"
 
 #include <strings.h>
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 // Behind by more than this many periods, the ticker forgets the missed calls.

@@ -1,11 +1,6 @@
 // The thirteen models, read from the working directory before the game starts,
-// and the five entity lists after them. Kept in one file so their order of
-// construction (and the reverse order of destruction at exit) is fixed.
-#include <vector>
-
-#include "models/wavefront.h"
-#include "shell/globals.h"
-#include "sim/world.h"
+// in a library of their own so that only programs that want them load them.
+#include "models/modeltable.h"
 
 Wavefront planemesh("plane.obj", "plane.mtl", 0.002f);
 Wavefront ufo("ufo.obj", "ufo.mtl", 0.002f);
@@ -20,9 +15,3 @@ Wavefront bigufo("mothership.obj", "mothership.mtl", 0.005f);
 Wavefront bigufodamaged("mothershipdamaged.obj", "mothershipdamaged.mtl", 0.005f);
 Wavefront explodemesh("explosion.obj", "explosion.mtl", 0.001f);
 Wavefront missile("missile.obj", "missile.mtl", 0.0005f);
-
-std::vector<Missile> missiles;
-std::vector<Enemy> enemies;
-std::vector<Explosion> explosions;
-std::vector<FallingEnemy> fallingenemies;
-std::vector<Bomb> bombs;

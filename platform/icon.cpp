@@ -1,7 +1,7 @@
 // The window's icon from "ufoicon.ico": the file read only when it is a
 // regular file of sensible size, its first image decoded with every offset
 // and size checked, so a damaged or lying file costs nothing but the icon.
-#include "shell/icon.h"
+#include "platform/icon.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

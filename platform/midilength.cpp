@@ -2,7 +2,7 @@
 // header's time division, every track's events for their delta times, the
 // tempo changes and each track's end. Every read is bounds-checked, so a
 // broken or hostile file only ever gives "length unknown".
-#include "shell/midilength.h"
+#include "platform/midilength.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "shell/icon.h"
-#include "shell/midilength.h"
-#include "shell/platform.h"
-#include "shell/resources.h"
-#include "shell/startup.h"
+#include "platform/icon.h"
+#include "platform/midilength.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/startupmark.h"
 
 namespace {
 
