@@ -66,7 +66,7 @@ check_start() {
   answer_boxes "$count"
   win=$(await_window) || fail "$dir: no game window"
   if [ "$check" = title ]; then
-    wait_until 60 shows "$win" $TITLE $GREEN || fail "$dir: the menu's green title did not show"
+    wait_until 60 ismenu "$win" || fail "$dir: the menu's green title did not show"
   fi
   STARTMS=$(( $(now_ms) - start ))
   local shown

@@ -36,7 +36,7 @@ measured_start() {
   (cd "$dir" && LD_PRELOAD=$BOXLIB BOXLOG=$dir/boxes.log exec "$ORBIVANE") >"$GAMELOG" 2>&1 &
   GAMEPID=$!
   win=$(await_window) || fail "$dir: no game window"
-  wait_until 60 shows "$win" $TITLE $GREEN || fail "$dir: the menu's green title did not show"
+  wait_until 60 ismenu "$win" || fail "$dir: the menu's green title did not show"
   STARTMS=$(( $(now_ms) - start ))
   CPUMS=$(awk -v hz="$ticks" '{ print int(($14 + $15) * 1000 / hz) }' "/proc/$GAMEPID/stat")
   PEAKKB=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAMEPID/status")

@@ -4,11 +4,10 @@
 # selects that entry, and a click in a gap between the bands does nothing.
 source "$E2ELIB"
 
-# Each screen by a sign only it shows: the lower half of the menu's title,
-# the game's health text, the instructions' green last line.
-onmenu() { shows "$win" $TITLE $GREEN 2000; }
-ingame() { shows "$win" $HEALTH 128 128 128 40 100; }
-ininstructions() { shows "$win" $RETURNLINE $GREEN 1000; }
+# Each screen by the checks that tell it from every other.
+onmenu() { ismenu "$win"; }
+ingame() { isgame "$win"; }
+ininstructions() { isinstructions "$win"; }
 
 # menu_up: starts the game and waits for its menu.
 menu_up() {

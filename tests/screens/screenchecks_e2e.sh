@@ -39,13 +39,13 @@ key "$win" p
 take paused ispaused
 key "$win" p
 wait_until 5 isgame "$win" || fail "P did not resume the game"
-setglobal int health 0
+word int health 0
 take lost islost
 key "$win" Return
 wait_until 5 ismenu "$win" || fail "Enter did not leave the loss screen"
 key "$win" Return
 wait_until 5 isgame "$win" || fail "no fresh game after the loss"
-setglobal long physicsactual 43251
+word long physicsactual 43251
 take won iswon
 
 # The counts behind the checks: each sign's pixels on each screen against the

@@ -14,7 +14,7 @@ grep -q '^Exec=orbivane$' "$prefix/share/applications/orbivane.desktop" || fail 
 ORBIVANE="$prefix/bin/orbivane"
 start_game /
 win=$(wait_window Orbivane 30) || fail "the launcher did not open the game"
-wait_until 10 shows "$win" $TITLE $GREEN 2000 || fail "the installed game shows no menu"
+wait_until 10 ismenu "$win" || fail "the installed game shows no menu"
 "$XPROBE" close "$win"
 wait_until 10 game_exited || fail "the installed game did not end"
 [ "$GAMESTATUS" -eq 0 ] || fail "exit status $GAMESTATUS"

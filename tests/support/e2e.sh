@@ -75,7 +75,9 @@ game_exited() {
 }
 
 # key WIN KEY...: sends key presses to the game window.
-key() { local w=$1; shift; xdotool windowfocus --sync "$w" 2>/dev/null; xdotool key --delay 30 "$@"; }
+# Focus is waited for, with a bound: a window that is gone or never takes
+# the focus would keep xdotool's wait going for ever.
+key() { local w=$1; shift; timeout 10 xdotool windowfocus --sync "$w" 2>/dev/null; xdotool key --delay 30 "$@"; }
 
 # click WIN X Y: a left click at client coordinates.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
@@ -197,22 +199,34 @@ snapshot() { import -window "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 # screenshot WIN FILE: the window's picture as a PPM file the checks can read.
 screenshot() { import -window "$1" -depth 8 ppm:"$2" 2>/dev/null; }
 
-# setglobal TYPE NAME VALUE: sets the running game's global NAME, a TYPE, as a
-# debugger does, through its symbol's address, so the symbol table is enough
-# and no debug information is needed. Where the debugger may not attach the
-# test is skipped (status 77); any other failure of gdb fails it with gdb's
-# own words.
-setglobal() {
-  local type=$1 name=$2 value=$3 out status scope
-  command -v gdb >/dev/null || fail "gdb is needed to set $name in the game"
-  out=$(timeout 60 gdb -nx -batch --readnever -p "$GAMEPID" -ex "set var *($type*)&$name = $value" \
-    -ex 'echo value=' -ex "output *($type*)&$name" -ex 'echo \n' -ex detach 2>&1)
+# word TYPE NAME [VALUE]: sets the running game's global NAME, a TYPE, to
+# VALUE when given, and leaves the value it then holds in WORD, as a debugger
+# does, through its symbol's address: the symbol table is enough and a
+# release build without debug information serves as well (gdb reads none,
+# even where there is some). Where the debugger may not attach the test is
+# skipped (status 77); any other failure of gdb fails it with gdb's own words.
+WORD=""
+word() {
+  local type=$1 name=$2 out status scope
+  local commands=()
+  command -v gdb >/dev/null || fail "gdb is needed to reach $name in the game"
+  [ $# -ge 3 ] && commands+=(-ex "set var *($type*)&$name = $3")
+  commands+=(-ex 'echo value=' -ex "output *($type*)&$name" -ex 'echo \n' -ex detach)
+  out=$(timeout 60 gdb -nx -batch --readnever -p "$GAMEPID" "${commands[@]}" 2>&1)
   status=$?
   if grep -qE 'ptrace: Operation not permitted|Could not attach to process' <<<"$out"; then
     scope=$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo "not set")
-    echo "SKIP: gdb may not attach to the game here (kernel.yama.ptrace_scope is $scope)"
+    echo "SKIP: gdb may not attach to the game here (ptrace refused; kernel.yama.ptrace_scope is $scope):" \
+      "$(grep -m1 -E 'ptrace:|Could not attach' <<<"$out")"
     exit 77
   fi
-  [ $status -eq 0 ] && grep -qx "value=$value" <<<"$out" ||
-    fail "gdb could not set $name to $value in the game (gdb's status $status); what gdb said:"$'\n'"$out"
+  [ $status -eq 124 ] && fail "gdb did not finish within 60 s on $name; its output:"$'\n'"$out"
+  WORD=$(sed -n 's/^value=\(-\{0,1\}[0-9][0-9]*\)$/\1/p' <<<"$out")
+  if [ $status -ne 0 ] || [ -z "$WORD" ] || { [ $# -ge 3 ] && [ "$WORD" != "$3" ]; }; then
+    local doing="read $name" hint=""
+    [ $# -ge 3 ] && doing="set $name to $3"
+    grep -q 'No symbol' <<<"$out" && hint=": the game has no symbol table (stripped?)"
+    fail "gdb could not $doing in the game (gdb's status $status)$hint; what gdb said:"$'\n'"$(
+      grep -vE '^\[(New LWP|New Thread|Thread debugging)' <<<"$out")"
+  fi
 }
