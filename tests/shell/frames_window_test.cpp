@@ -17,8 +17,7 @@
 #include "sim/world.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/realwindow.h"
 
 namespace {
 
@@ -45,19 +44,12 @@ extern "C" void __wrap_SDL_GL_SwapWindow(SDL_Window* window) {
 
 namespace {
 
+using realwindow::gamewindow;
+using realwindow::waitfor;
+
 std::vector<Swap> swapssofar() {
     std::lock_guard<std::mutex> hold(swapslock);
     return swaps;
-}
-
-// Polls every 10 ms until the condition holds, for at most `seconds`.
-bool waitfor(int seconds, const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 bool swappedin(int state, std::size_t after) {
@@ -74,25 +66,6 @@ void press(SDL_Keycode key) {
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&e);
-}
-
-// The game's window among the top-level windows, by its title.
-Window gamewindow(Display* d) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && found == 0; ++i) {
-        // The title may come as Latin-1 or UTF-8; in ASCII they agree.
-        XTextProperty name{};
-        if (XGetWMName(d, children[i], &name) && name.value != nullptr) {
-            const char* title = reinterpret_cast<const char*>(name.value);
-            if (name.nitems == 8 && std::strncmp(title, "Orbivane", 8) == 0) found = children[i];
-            XFree(name.value);
-        }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
 }
 
 // What the window shows now, pixel for pixel.

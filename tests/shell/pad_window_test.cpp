@@ -17,9 +17,10 @@
 #include "shell/startup.h"
 #include "sim/world.h"
 
+#include "tests/support/virtualpad.h"
+
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/realwindow.h"
 
 namespace {
 
@@ -48,19 +49,12 @@ extern "C" void __wrap_SDL_GL_SwapWindow(SDL_Window* window) {
 
 namespace {
 
+using realwindow::gamewindow;
+using realwindow::waitfor;
+
 std::vector<Shown> shownsofar() {
     std::lock_guard<std::mutex> hold(shownlock);
     return shown;
-}
-
-// Polls every 10 ms until the condition holds, for at most `seconds`.
-bool waitfor(int seconds, const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 // True when a frame after the first `after` meets the test.
@@ -71,77 +65,16 @@ bool shownsince(std::size_t after, const std::function<bool(const Shown&)>& test
     return false;
 }
 
-// The game's window among the top-level windows, by its title.
-Window gamewindow(Display* d) {
-    Window root, parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && found == 0; ++i) {
-        XTextProperty name{};
-        if (XGetWMName(d, children[i], &name) && name.value != nullptr) {
-            const char* title = reinterpret_cast<const char*>(name.value);
-            if (name.nitems == 8 && std::strncmp(title, "Orbivane", 8) == 0) found = children[i];
-            XFree(name.value);
-        }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
+// A button pressed and, once the game has seen it, let go. SDL reads a
+// virtual pad as it stands at the game's poll, so the release must be read
+// before the button can be pressed again.
+void tap(Virtualpad& pad, SDL_GameControllerButton b, const std::function<bool()>& seen) {
+    pad.button(b, true);
+    EXPECT_TRUE(waitfor(10, seen)) << "button " << SDL_GameControllerGetStringForButton(b) << " went unseen in "
+                                   << shownsofar().back().state;
+    pad.button(b, false);
+    EXPECT_TRUE(waitfor(10, [&] { return SDL_GameControllerGetButton(pad.controller(), b) == 0; }));
 }
-
-// A virtual game controller, driven from this thread: SDL guards every
-// joystick call with its own lock, and the game's main loop picks the
-// changes up in its message poll.
-class Virtualpad {
-public:
-    Virtualpad() {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        d.name = "Virtual test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-    }
-    ~Virtualpad() { pullout(); }
-    Virtualpad(const Virtualpad&) = delete;
-    Virtualpad& operator=(const Virtualpad&) = delete;
-
-    bool attached() const { return joystick != nullptr; }
-    // The game has opened it as a pad: what is pressed from now on counts
-    // as pressed, not as held when it came.
-    bool takenup() const {
-        return SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick)) != nullptr;
-    }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down); }
-    // A trigger's joystick axis spans -32768 to 32767 for the game's 0 to 32767.
-    void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick, a, value); }
-    // A button pressed and, once the game has seen it, let go. SDL reads
-    // a virtual pad as it stands at the game's poll, so the release must be
-    // read before the button can be pressed again.
-    void tap(SDL_GameControllerButton b, const std::function<bool()>& seen) {
-        button(b, true);
-        EXPECT_TRUE(waitfor(10, seen)) << "button " << SDL_GameControllerGetStringForButton(b) << " went unseen in "
-                                       << shownsofar().back().state;
-        button(b, false);
-        SDL_GameController* c = SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick));
-        EXPECT_TRUE(waitfor(10, [&] { return SDL_GameControllerGetButton(c, b) == 0; }));
-    }
-    void pullout() {
-        if (joystick == nullptr) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-
-private:
-    SDL_Joystick* joystick = nullptr;
-};
 
 // Plays the game from beside its main loop; always ends it with a close request.
 void play(Display* d) {
@@ -170,7 +103,7 @@ void play(Display* d) {
         ADD_FAILURE() << "no virtual pad: " << SDL_GetError();
         return end();
     }
-    if (!waitfor(10, [&] { return pad->takenup(); })) {
+    if (!waitfor(10, [&] { return pad->controller() != nullptr; })) {
         ADD_FAILURE() << "the game did not take the pad up";
         return end();
     }
@@ -181,7 +114,7 @@ void play(Display* d) {
     };
 
     // Start on "Play" starts the game. (A would too, but A also fires.)
-    pad->tap(SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
+    tap(*pad, SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
 
     // The stick pushed right steers right, the d-pad left steers back.
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
@@ -201,15 +134,15 @@ void play(Display* d) {
     from = shownsofar().size();
     EXPECT_TRUE(waitfor(10, [&] { return shownsince(from, [](const Shown& s) { return s.missiles > 0; }); }))
         << "the trigger did not fire";
-    pad->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    pad->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
 
     // Start pauses and resumes; B leaves for the menu.
-    pad->tap(SDL_CONTROLLER_BUTTON_START, instate(statepaused));
-    pad->tap(SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
-    pad->tap(SDL_CONTROLLER_BUTTON_B, instate(statemenu));
+    tap(*pad, SDL_CONTROLLER_BUTTON_START, instate(statepaused));
+    tap(*pad, SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
+    tap(*pad, SDL_CONTROLLER_BUTTON_B, instate(statemenu));
 
     // Pulled out while steering: the plane is let go and levels out.
-    pad->tap(SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
+    tap(*pad, SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
     pad->button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     from = shownsofar().size();
     EXPECT_TRUE(waitfor(10, [&] { return shownsince(from, [](const Shown& s) { return s.shipangle == 6; }); }))

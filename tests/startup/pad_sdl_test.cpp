@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/virtualpad.h"
 
 namespace {
 Uint64 clockms = 1000;  // what the platform reads as the time; the test moves it
@@ -23,7 +24,6 @@ Uint64 clockms = 1000;  // what the platform reads as the time; the test moves i
 
 // The platform's calls of SDL_GetTicks64 reach here (the program is linked
 // with --wrap); SDL's own, inside the library, keep the real clock.
-extern "C" Uint64 __real_SDL_GetTicks64(void);
 extern "C" Uint64 __wrap_SDL_GetTicks64(void) { return clockms; }
 
 namespace {
@@ -61,65 +61,9 @@ std::ostream& operator<<(std::ostream& out, const Polled& p) {
 Polled polled() { return {keyheld(VK_RIGHT), keyheld(VK_LEFT), keyheld(VK_RCONTROL)}; }
 constexpr Polled none{false, false, false};
 
-// A virtual game controller with every button and axis a pad has, with a
-// rumble motor or without. Every rumble it is asked for is recorded.
-class Virtualpad {
-public:
-    explicit Virtualpad(bool canrumble = true) {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        d.name = "Virtual test pad";
-        d.userdata = this;
-        if (canrumble) d.Rumble = [](void* self, Uint16 low, Uint16 high) {
-            static_cast<Virtualpad*>(self)->rumbles.push_back({low, high, __real_SDL_GetTicks64()});
-            return 0;
-        };
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-    }
-    ~Virtualpad() { pullout(); }
-    Virtualpad(const Virtualpad&) = delete;
-    Virtualpad& operator=(const Virtualpad&) = delete;
-
-    bool attached() const { return joystick != nullptr; }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down); }
-    // The value is what the game reads: SDL stretches a trigger's joystick
-    // axis, -32768 to 32767, onto 0 to 32767, so a trigger is set to match.
-    void axis(SDL_GameControllerAxis a, int value) {
-        const bool trigger = a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        SDL_JoystickSetVirtualAxis(joystick, a, static_cast<Sint16>(trigger ? 2 * value - 32767 : value));
-    }
-    // What the game reads of an axis now.
-    int reads(SDL_GameControllerAxis a) const {
-        return SDL_GameControllerGetAxis(SDL_GameControllerFromInstanceID(SDL_JoystickInstanceID(joystick)), a);
-    }
-    // Hands what was set so far to SDL's queue, as a poll by the game would,
-    // without the game seeing it yet.
-    static void pump() { SDL_PumpEvents(); }
-
-    void pullout() {
-        if (joystick == nullptr) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-
-    struct Rumble {
-        Uint16 low, high;
-        Uint64 at;  // real milliseconds
-    };
-    std::vector<Rumble> rumbles;
-
-private:
-    SDL_Joystick* joystick = nullptr;
-};
+// Hands what was set on the pads so far to SDL's queue, as a poll by the
+// game would, without the game seeing it yet.
+void pump() { SDL_PumpEvents(); }
 
 // Every case starts with SDL's events running, pads looked for, nothing
 // waiting and no key held or latched, and leaves it so.
@@ -219,10 +163,10 @@ TEST_F(Pads, ATapBetweenTwoTicksCountsOnce) {
     drain();
     pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-    Virtualpad::pump();
+    pump();
     pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
     pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    Virtualpad::pump();
+    pump();
     drain();
     EXPECT_EQ(polled(), (Polled{false, true, true})) << "the tick after the tap";
     EXPECT_EQ(polled(), none) << "the tick after that";
@@ -294,7 +238,7 @@ TEST_F(Pads, PulledOutLetsGoAndPluggedInPlays) {
     pad = std::make_unique<Virtualpad>();
     drain();
     pad->button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    Virtualpad::pump();
+    pump();
     pad.reset();
     drain();
     EXPECT_EQ(polled(), left);
@@ -360,7 +304,7 @@ TEST_F(Pads, RumbleShakesEveryPadThatCan) {
     ASSERT_EQ(shaker.rumbles.size(), 2u) << "the rumble did not stop";
     EXPECT_EQ(shaker.rumbles[1].low, 0);
     EXPECT_EQ(shaker.rumbles[1].high, 0);
-    EXPECT_GE(shaker.rumbles[1].at - shaker.rumbles[0].at, 150u);
+    EXPECT_GE(shaker.rumbles[1].at - shaker.rumbles[0].at, std::chrono::milliseconds(150));
 }
 
 // A stick that no database knows plays once SDL_GAMECONTROLLERCONFIG
