@@ -21,6 +21,7 @@
 #include "shell/game.h"
 #include "shell/lighting.h"
 #include "sim/world.h"
+#include "tests/sim/busyworld.h"
 
 namespace {
 
@@ -46,21 +47,10 @@ int differing(const Image& a, const Image& b) {
     return count;
 }
 
-// The busiest world the late game shows: the frame benchmark's scene.
+// The frame benchmark's busy scene, mid-swing, with damaged saucers, every
+// other saucer kind and the mothership in view too.
 void busyworld() {
-    reseteverything();
-    for (int i = 0; i < 12; ++i) {
-        Enemy e(-0.6f + 0.1f * i, 0.5f - 0.05f * i);
-        e.model = i % 3 == 0 ? &ufo3 : &ufo;
-        e.tiltphase = static_cast<float>(i);
-        enemies.push_back(e);
-    }
-    for (int i = 0; i < 10; ++i) missiles.push_back(Missile{-0.5f + 0.1f * i, 0.1f * (i % 5), 0.006f, 0, 0});
-    for (int i = 0; i < 30; ++i) bombs.push_back(Bomb{-0.7f + 0.05f * i, 0.3f - 0.02f * i, 0, -0.004f});
-    for (int i = 0; i < 10; ++i)
-        fallingenemies.push_back(FallingEnemy{-0.4f + 0.08f * i, 0, -0.1f, 0, 0, 0, 10.0f * i, &ufodamaged});
-    for (int i = 0; i < 15; ++i) explosions.push_back(Explosion{-0.7f + 0.1f * i, 0.2f, 15});
-    // Mid-swing, with damaged saucers and the mothership in view too.
+    simtest::busyworld();
     theta = 37;
     enemies[1].hits = 1;
     enemies[1].damaged = &ufodamaged;
