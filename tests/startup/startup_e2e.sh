@@ -93,10 +93,21 @@ case "$icon" in
   *"Icon (48 x 48)"*) ;;
   *) fail "the window's icon is not 48 by 48: $icon" ;;
 esac
-# Three seconds of music, measured after the first half second.
-wait_until 30 captured_at_least "$full/capture.raw" $((44100 * 4 * 7 / 2)) || fail "no sound output was captured"
-read -r bytes peak level < <("$PCMLEVEL" "$full/capture.raw" $((44100 * 4 / 2)))
-awk -v l="$level" 'BEGIN { exit !(l > 0.01) }' || fail "the music is not heard: level $level, peak $peak"
+# The music is heard: the last three seconds captured are loud enough. The
+# device plays silence from the moment it opens, and the music joins once the
+# soundfont is loaded, which a busy machine can hold back for seconds, so the
+# level is looked at again as the capture grows, for at most 30 s.
+second=$((44100 * 4))
+music_heard() {
+  local size
+  size=$(captured_bytes "$full/capture.raw")
+  [ "$size" -ge $((3 * second)) ] || return 1
+  read -r bytes peak level < <("$PCMLEVEL" "$full/capture.raw" $(( (size - 3 * second) / 4 * 4 )))
+  awk -v l="$level" 'BEGIN { exit !(l > 0.01) }'
+}
+level=0 peak=0
+wait_until 30 captured_at_least "$full/capture.raw" $((3 * second)) || fail "no sound output was captured"
+wait_until 30 music_heard || fail "the music is not heard: level $level, peak $peak over the last 3 s captured"
 close_game "$win"
 echo "all files: saucer icon, music at level $level (peak $peak), clean exit"
 
