@@ -4,16 +4,19 @@
 # status 0, and its resident memory may grow by less than 1 MB after the first
 # minute. The first minute is warm-up: the renderer keeps the memory of the
 # busiest frame it has drawn so far, and the monkey's game grows busier as it
-# goes on. Resident memory also breathes by a page cluster or two as frames
-# allocate, so each side of the comparison is the highest reading of its
-# stretch: the first and the last third of the time after the first minute.
+# goes on. After it, resident memory breathes by about 3 MB: frames take
+# memory as they draw and the game gives the heap's free pages back every ten
+# seconds. What the game holds is the floor it falls back to, so memory is
+# read every 100 ms and each side of the comparison is the lowest reading of
+# its stretch, the first and the second half of the time after the first
+# minute, each at least 15 s long so that it holds a giving back or more.
 #   soak.sh GAME [SECONDS]   (90 seconds by default; the long mode uses 300)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:?path of the game}
 seconds=${2:-90}
 [ -n "$seconds" ] || seconds=90
-[ "$seconds" -ge 75 ] || { echo "soak: needs at least 75 seconds, a minute of warm-up and a stretch after it" >&2; exit 2; }
+[ "$seconds" -ge 90 ] || { echo "soak: needs at least 90 seconds, a minute of warm-up and two stretches of 15 s after it" >&2; exit 2; }
 echo "soak: $seconds s of random keys and clicks in the real program under Xvfb, a line every 15 s"
 exec bash "$root/tests/support/with-xvfb.sh" bash -c '
 set -u
@@ -27,9 +30,10 @@ cd "$root/assets"
 # a failure its output is shown; and the folder goes.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/orbivane-soak.XXXXXX") || exit 1
 log=$scratch/game.log
-pid=""
+pid="" reader=""
 finish() {
   local status=$? end=$((SECONDS + 5))
+  [ -n "$reader" ] && kill "$reader" 2>/dev/null
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill -TERM "$pid" 2>/dev/null
     while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
@@ -59,8 +63,9 @@ timeout 10 xdotool windowfocus --sync "$win" || { echo "soak: the window took no
 rss() { awk "/^VmRSS/ {print \$2}" /proc/$pid/status; }
 keys=(Return Escape p Left Right Control_R "Down Up" "Up Down" space a Tab)
 start=$SECONDS
-baseline=0
-final=0
+# The memory reader: "seconds-since-start resident-kB" every 100 ms.
+( while kill -0 "$pid" 2>/dev/null; do r=$(rss 2>/dev/null) && [ -n "$r" ] && echo "$((SECONDS - start)) $r"; sleep 0.1; done ) >"$scratch/resident" &
+reader=$!
 events=0
 report=15
 RANDOM=2026
@@ -79,11 +84,6 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
   esac
   events=$((events + 1))
   now=$((SECONDS - start))
-  if [ $now -ge 60 ] && [ $now -lt $((60 + (seconds - 60) / 3)) ]; then
-    r=$(rss); [ "$r" -gt "$baseline" ] && baseline=$r
-  elif [ $now -ge $((seconds - (seconds - 60) / 3)) ]; then
-    r=$(rss); [ "$r" -gt "$final" ] && final=$r
-  fi
   if [ $now -ge $report ]; then
     echo "soak: $now s of $seconds, $events events, resident $(( $(rss) / 1024 )) MB"
     report=$((report + 15))
@@ -98,8 +98,15 @@ while kill -0 $pid 2>/dev/null && [ $SECONDS -lt $end ]; do sleep 0.05; done
 if kill -0 $pid 2>/dev/null; then echo "soak: the game did not answer the close request in 10 s"; exit 1; fi
 wait $pid; status=$?
 pid=""
+wait "$reader" 2>/dev/null; reader=""
+half=$((60 + (seconds - 60) / 2))
+# floor FROM TO: the lowest reading from second FROM up to, not including, TO.
+floor() { awk -v a="$1" -v b="$2" "\$1 >= a && \$1 < b && (m == \"\" || \$2 < m) { m = \$2 } END { print m }" "$scratch/resident"; }
+baseline=$(floor 60 "$half")
+final=$(floor "$half" "$seconds")
+[ -n "$baseline" ] && [ -n "$final" ] || { echo "soak: memory was not read in both stretches after the first minute"; exit 1; }
 growth=$((final - baseline))
-echo "soak: $seconds s, $events monkey events; resident at most $baseline kB just after the first minute, at most $final kB at the end (growth $growth kB); peak $peak kB; exit status $status"
+echo "soak: $seconds s, $events monkey events; resident memory falls back to $baseline kB from 60 to $half s and to $final kB from $half to $seconds s (growth $growth kB); peak $peak kB; exit status $status"
 [ $status -eq 0 ] || { echo "soak: exit status $status"; exit 1; }
 [ $growth -lt 1024 ] || { echo "soak: resident memory grew by $growth kB"; exit 1; }
 ' soak "$game" "$seconds" "$root"

@@ -35,7 +35,7 @@ check() {
   local name=$1 mode=$2 signal=$3 expected=$4 notes=$work/notes.$2 soak end status game before=$failures
   set -m
   FAKEGAME_NOTES=$notes FAKEGAME_MODE=$mode TMPDIR=$work/tmp \
-    bash "$root/scripts/soak.sh" "$work/game" 75 >"$work/out.$mode" 2>&1 &
+    bash "$root/scripts/soak.sh" "$work/game" 90 >"$work/out.$mode" 2>&1 &
   soak=$!
   set +m
   end=$((SECONDS + 60))
