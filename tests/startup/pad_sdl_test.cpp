@@ -304,7 +304,7 @@ TEST_F(Pads, RumbleShakesEveryPadThatCan) {
     ASSERT_EQ(shaker.rumbles.size(), 2u) << "the rumble did not stop";
     EXPECT_EQ(shaker.rumbles[1].low, 0);
     EXPECT_EQ(shaker.rumbles[1].high, 0);
-    EXPECT_GE(shaker.rumbles[1].at - shaker.rumbles[0].at, std::chrono::milliseconds(150));
+    EXPECT_GE(shaker.rumbles[1].at - shaker.rumbles[0].at, 150u);
 }
 
 // A stick that no database knows plays once SDL_GAMECONTROLLERCONFIG

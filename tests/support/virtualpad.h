@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <vector>
 
 class Virtualpad {
@@ -22,7 +21,7 @@ public:
         d.name = "Virtual test pad";
         d.userdata = this;
         if (canrumble) d.Rumble = [](void* self, Uint16 low, Uint16 high) {
-            static_cast<Virtualpad*>(self)->rumbles.push_back({low, high, std::chrono::steady_clock::now()});
+            static_cast<Virtualpad*>(self)->rumbles.push_back({low, high, SDL_GetTicks()});
             return 0;
         };
         const int index = SDL_JoystickAttachVirtualEx(&d);
@@ -59,7 +58,10 @@ public:
 
     struct Rumble {
         Uint16 low, high;
-        std::chrono::steady_clock::time_point at;
+        // SDL's own milliseconds, the clock it times a rumble's end by, so
+        // a rumble of 150 ms shows as 150 or more. (A test that winds the
+        // game's clock by hand wraps SDL_GetTicks64, not this.)
+        Uint32 at;
     };
     std::vector<Rumble> rumbles;  // every rumble asked of the pad, in order
 
