@@ -307,24 +307,27 @@ TEST_F(Pads, RumbleShakesEveryPadThatCan) {
     EXPECT_GE(shaker.rumbles[1].at - shaker.rumbles[0].at, 150u);
 }
 
+// Plugs in a virtual arcade stick, two axes, three buttons and a hat, that
+// no controller database knows; returns its device index.
+int attachstick() {
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_ARCADE_STICK;
+    d.naxes = 2;
+    d.nbuttons = 3;
+    d.nhats = 1;
+    d.name = "Orbivane test stick";
+    return SDL_JoystickAttachVirtualEx(&d);
+}
+
 // A stick that no database knows plays once SDL_GAMECONTROLLERCONFIG
 // describes it: its hat is the d-pad. Runs in a process of its own, as the
 // mapping is read when pads are first looked for.
 void mappedbytheenvironment() {
-    const auto attach = [] {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_ARCADE_STICK;
-        d.naxes = 2;
-        d.nbuttons = 3;
-        d.nhats = 1;
-        d.name = "Orbivane test stick";
-        return SDL_JoystickAttachVirtualEx(&d);
-    };
     // The stick's identity as SDL makes it, without the check sum of its
     // name that mappings carry apart (bytes 2 and 3).
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) std::exit(2);
-    SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(attach());
+    SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(attachstick());
     guid.data[2] = guid.data[3] = 0;
     char text[33];
     SDL_JoystickGetGUIDString(guid, text, sizeof text);
@@ -336,8 +339,7 @@ void mappedbytheenvironment() {
     setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) std::exit(3);
     drain();
-    const int index = attach();
-    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    SDL_Joystick* stick = SDL_JoystickOpen(attachstick());
     if (stick == nullptr) std::exit(4);
     drain();
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_LEFT);
@@ -356,14 +358,7 @@ void unknownwithoutamapping() {
     unsetenv("SDL_GAMECONTROLLERCONFIG");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) std::exit(3);
     drain();
-    SDL_VirtualJoystickDesc d{};
-    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_ARCADE_STICK;
-    d.naxes = 2;
-    d.nbuttons = 3;
-    d.nhats = 1;
-    d.name = "Orbivane test stick";
-    SDL_Joystick* stick = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&d));
+    SDL_Joystick* stick = SDL_JoystickOpen(attachstick());
     if (stick == nullptr) std::exit(4);
     drain();
     SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_LEFT);
