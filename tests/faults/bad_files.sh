@@ -17,7 +17,13 @@ nomaterials="error|could not find any materials in material file"
 dir=$(fresh denied)
 chmod 000 "$dir/plane.mtl" "$dir/ufo.obj"
 if [ "$(id -u)" -eq 0 ]; then
-  check_start "$dir" title "error|could not open material file
+  # "nobody" must reach the game and the box logger, and the build folder
+  # may lie in a folder only root can enter (mktemp -d makes them so): they
+  # run from copies in the scratch folder, which everyone may enter.
+  mkdir -m 755 "$work/bin"
+  cp "$ORBIVANE" "$BOXLIB" "$work/bin/"
+  ORBIVANE=$work/bin/${ORBIVANE##*/} BOXLIB=$work/bin/${BOXLIB##*/} \
+    check_start "$dir" title "error|could not open material file
 error|could not open file" setpriv --reuid=65534 --regid=65534 --clear-groups
   echo "unreadable plane.mtl and ufo.obj: their two boxes, title in ${STARTMS} ms, clean exit"
 elif [ -r "$dir/plane.mtl" ]; then
