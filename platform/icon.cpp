@@ -3,11 +3,7 @@
 // and size checked, so a damaged or lying file costs nothing but the icon.
 #include "platform/icon.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/regularfile.h"
 
 std::optional<Icon> decodeicon(const std::uint8_t* b, std::size_t size) {
     if (b == nullptr) return std::nullopt;
@@ -92,26 +88,11 @@ std::optional<Icon> decodeicon(const std::uint8_t* b, std::size_t size) {
 }
 
 std::optional<Icon> readicon(const char* file) {
-    // Opened without waiting, so a pipe with no writer cannot hold start-up;
-    // then only a regular file is read: a link to an endless device, a pipe
-    // or a folder is no icon, as a missing file is.
-    const int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::vector<std::uint8_t> bytes;
-    struct stat about {};
-    if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode) && about.st_size > 0 &&
-        static_cast<std::uintmax_t>(about.st_size) <= iconfilelimit) {
-        bytes.resize(static_cast<std::size_t>(about.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        // A file cut short while it was read is decoded as far as it goes.
-        bytes.resize(got);
-    }
-    close(fd);
-    return decodeicon(bytes.data(), bytes.size());
+    // Only a regular file of at most iconfilelimit bytes is read, opened so
+    // that a pipe with no writer cannot hold start-up: a link to an endless
+    // device, a pipe, a folder or a file too large is no icon, as a missing
+    // file is. An empty file decodes to nothing.
+    const std::optional<std::vector<unsigned char>> bytes = readregularfile(file, iconfilelimit);
+    if (!bytes) return std::nullopt;
+    return decodeicon(bytes->data(), bytes->size());
 }

@@ -1,7 +1,9 @@
 // The services Orbivane needs from the machine it runs on: one window with a
 // GL context, its messages, a steady 14 ms ticker, key state, sound, music
-// and an error box. platform_sdl.cpp provides them on SDL2; the tests link a
-// headless stand-in with scripted keys and recorded sounds and boxes instead.
+// and an error box. The sdl_*.cpp files provide them on SDL2, a file for each
+// service (window and events, keys and pads, the mixer, sound and music, the
+// system); the tests link a headless stand-in with scripted keys and
+// recorded sounds and boxes instead.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +42,7 @@ struct Message {
 // The window procedure every dispatched message goes to.
 using WindowProc = std::int32_t (*)(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
 
-// The callback the ticker calls on its own thread every period.
-using TickerProc = void (*)(std::uint32_t id, std::uint32_t msg, std::uint32_t user, std::uint32_t dw1,
-                            std::uint32_t dw2);
+// ===== Window and events (sdl_window.cpp)
 
 // True when there is a display to open a window on.
 bool hasdisplay();
@@ -74,19 +74,7 @@ void postquitmessage(int code);
 // Shows the back buffer.
 void swapbuffers(void* window);
 
-// Puts the calling thread to sleep for about this many milliseconds.
-void sleepms(int ms);
-
-// Gives the pages of freed heap blocks back to the system; the main loop calls it every ten seconds.
-void trimheap();
-
-// Shows text in a modal box captioned "error" with an OK button and waits for
-// it to be closed. Works before any window exists.
-void showerror(const char* text);
-
-// Calls proc every periodms milliseconds on a thread of its own until the
-// process ends, keeping to absolute deadlines so the rate does not drift.
-bool startticker(int periodms, TickerProc proc);
+// ===== Keys and pads (sdl_input.cpp)
 
 // True when the key is down now, or was pressed since the last time this key
 // was asked about, so a tap shorter than a tick still counts. A gamepad's
@@ -111,6 +99,8 @@ bool keyheld(unsigned vk);
 // Shakes every pad that can for about this many milliseconds.
 void rumble(int ms);
 
+// ===== Sound and music (sdl_mixer.cpp, sdl_sound.cpp)
+
 // True when the program carries a sound of this name (any case).
 bool hassound(const char* name);
 
@@ -123,7 +113,10 @@ void playsound(const char* name);
 // same file takes what was read instead of reading it then. Nothing plays.
 void readmusicahead(const char* file);
 
-// Opens a MIDI file for playing; false when it cannot be opened.
+// Opens a MIDI file for playing; false when it cannot be opened. Only a
+// regular file of at most 16 MiB is read, once: its length and the piece
+// played are made of the same bytes. A larger file is not read at all and
+// is said so in one line; the game plays without music.
 bool openmusic(const char* file);
 
 // Plays the opened piece from its start and returns when it has ended: when
@@ -134,12 +127,35 @@ bool openmusic(const char* file);
 // synthesiser's complaint about it is then written once, not on every try.
 bool playmusic();
 
+// ===== The ticker (ticker.cpp)
+
+// The callback the ticker calls on its own thread every period.
+using TickerProc = void (*)(std::uint32_t id, std::uint32_t msg, std::uint32_t user, std::uint32_t dw1,
+                            std::uint32_t dw2);
+
+// Calls proc every periodms milliseconds on a thread of its own until the
+// process ends, keeping to absolute deadlines so the rate does not drift.
+bool startticker(int periodms, TickerProc proc);
+
+// ===== The system: the error box, sleeping, threads, memory and the end (sdl_system.cpp)
+
+// Shows text in a modal box captioned "error" with an OK button and waits for
+// it to be closed. Works before any window exists.
+void showerror(const char* text);
+
+// Puts the calling thread to sleep for about this many milliseconds.
+void sleepms(int ms);
+
 // Runs fn on a new thread that is never joined.
 void startthread(void (*fn)());
 
-// Ends the program with this exit code: stops the music and the sound,
-// closes the audio device, flushes the standard streams and ends the process
-// without running the destructors of static objects, which the threads that
-// are never joined (ticker, music, sky painter, read-ahead) could still be
-// reaching. Every way out of the program goes through here.
+// Gives the pages of freed heap blocks back to the system; the main loop calls it every ten seconds.
+void trimheap();
+
+// Ends the program with this exit code: flushes the standard streams and
+// ends the process, every thread with it, without running the destructors
+// of static objects, which the threads that are never joined (ticker,
+// music, sky painter, read-ahead) could still be reaching. The audio device
+// is left to the system to close, as with any process that ends. Every way
+// out of the program goes through here.
 [[noreturn]] void endprocess(int code);

@@ -74,7 +74,7 @@ step "5/7 threaded parts under ThreadSanitizer (build in build-tsan/)"
 rm -f "$root/build-tsan/build.log"
 quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
   -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
-quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test
+quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test ticker_test
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -j"$jobs" -L threads --output-on-failure
 

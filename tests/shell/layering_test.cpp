@@ -151,11 +151,14 @@ TEST(Layering, SimulationAndGeometryIncludeNeitherSdlNorGl) {
         for (const auto& include : includes(folder, graphics)) ADD_FAILURE() << include.where << ": " << include.line;
 }
 
+// SDL is seen only by the platform's SDL side: its files by service, all
+// named platform/sdl_*, and the header they share.
 TEST(Layering, OnlyThePlatformLayerIncludesSdl) {
     const std::regex sdl(R"(#\s*include\s*[<"](SDL|SDL2/))");
+    const std::regex sdlside(R"(platform/sdl_[a-z]+\.(cpp|h))");
     for (const auto& [folder, floor] : floors)
         for (const auto& include : includes(folder, sdl))
-            EXPECT_EQ(include.where.substr(0, include.where.find(':')), "platform/platform_sdl.cpp")
+            EXPECT_TRUE(std::regex_match(include.where.substr(0, include.where.find(':')), sdlside))
                 << include.where << ": " << include.line;
 }
 

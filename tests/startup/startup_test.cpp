@@ -3,6 +3,8 @@
 // the teardown, and the music thread's pauses between failed plays.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -101,6 +103,29 @@ TEST(Musicretryschedule, TenMinutesOfFailuresAreAFewTries) {
     for (long long at = 0; at < 10 * 60 * 1000; at += musicretrypause(tries)) ++tries;
     EXPECT_LE(tries, 16);
     EXPECT_GE(tries, 10);
+}
+
+// The music thread itself: a piece that played resets the count of
+// failures, so a failure after it waits the first pause again, not the
+// pause that follows the failures before it. The thread never returns: it
+// runs in a process of its own, which the third pause ends with the pauses
+// asked for.
+void musicthreadpauses() {
+    fake::reset();
+    fake::musicplays = {false, false, true, false};
+    static std::vector<int> pauses;
+    fake::onsleep = [](int ms) {
+        pauses.push_back(ms);
+        if (pauses.size() < 3) return;
+        for (int p : pauses) std::fprintf(stderr, "paused %d ms\n", p);
+        std::_Exit(pauses == std::vector<int>{1000, 2000, 1000} ? 0 : 1);
+    };
+    MusicThread();
+}
+
+TEST(Musicthread, APiecePlayedStartsThePausesAfresh) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(musicthreadpauses(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ std::mutex callslock;
 int musicopenms = 0;
 int quitafterswaps = 0;
 std::function<void(int)> onsleep;
+std::vector<bool> musicplays;
 
 void reset() {
     heldkeys.clear();
@@ -40,6 +41,7 @@ void reset() {
     musicopenms = 0;
     quitafterswaps = 0;
     onsleep = nullptr;
+    musicplays.clear();
 }
 }  // namespace fake
 
@@ -117,6 +119,11 @@ bool openmusic(const char*) {
     return false;
 }
 
-bool playmusic() { return false; }
+bool playmusic() {
+    if (fake::musicplays.empty()) return false;
+    const bool played = fake::musicplays.front();
+    fake::musicplays.erase(fake::musicplays.begin());
+    return played;
+}
 
 void startthread(void (*fn)()) { std::thread(fn).detach(); }

@@ -1,0 +1,83 @@
+// What the platform's SDL files share among themselves, and nothing above
+// the platform sees: each service's file gives the others the few calls
+// they need of it. All of it is the main thread's unless it says otherwise.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/platform.h"
+
+// --- window and events (sdl_window.cpp)
+
+// Adds a translated message to the queue peekmessage hands out.
+void queuemessage(const Message& m);
+
+// The first frame has been shown: pads may be looked for.
+extern bool firstframeshown;
+
+// --- keys and pads (sdl_input.cpp)
+
+// A key went down: latched for keyheld when the simulation polls it, and
+// queued as WM_KEYDOWN with its virtual-key code.
+void keyevent(const SDL_KeyboardEvent& e);
+
+// Takes a game controller's event (plugged in, pulled out, a button or an
+// axis); false for any other event.
+bool padevent(const SDL_Event& e);
+
+// Asks for the pads once the first frame is on show (see platform.h).
+void startpads();
+
+// Sends the repeats of Up and Down held on a pad that are due.
+void repeatpads();
+
+// --- the mixer (sdl_mixer.cpp)
+
+// Every mixer function the platform calls, taken from the library when
+// sound is first wanted. The game is not linked with SDL_mixer.
+#define ORBIVANE_MIXER_FUNCTIONS(X)                                                                            \
+    X(Mix_AllocateChannels)                                                                                    \
+    X(Mix_FreeMusic) X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW)        \
+    X(Mix_OpenAudioDevice) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_SetPostMix)           \
+    X(Mix_SetSoundFonts) X(Mix_Volume) X(Mix_VolumeMusic)
+
+// The mixer's functions, all found or none: set once by audioready(), and
+// only called once it has said yes.
+struct Mixer {
+#define ORBIVANE_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+    ORBIVANE_MIXER_FUNCTIONS(ORBIVANE_MIXER_POINTER)
+#undef ORBIVANE_MIXER_POINTER
+};
+extern Mixer mixer;
+
+// Opens the audio device once for the whole run, whichever thread asks
+// first; false for good when the mixer or a device is missing.
+bool audioready();
+
+// Every mixer call made off the audio thread holds this: the sound and music
+// threads' reading and playing and the main thread's plays. Reading the
+// music ahead holds it for as long as the soundfont takes to load.
+extern std::mutex mixerlock;
+
+constexpr int devicerate = 44100;  // frames a second
+constexpr Uint64 never = ~Uint64{0};
+
+// The frames the mixer has made since the device opened: the clock the
+// music's rounds are timed by. Written on the audio thread.
+extern std::atomic<Uint64> mixedframes;
+// The frame at which the piece now playing reaches its end; never, when its
+// length is unknown. Set by the music thread, taken by the audio thread.
+extern std::atomic<Uint64> musicendframe;
+// Raised by the audio thread when it has mixed the piece to its end.
+extern SDL_sem* musicended;
+// The frame at which the player last stopped, by its own end or halted: set
+// on the audio thread as it happens, however late the music thread looks.
+extern std::atomic<Uint64> musicstopframe;
+
+// After a piece was rejected, the synthesiser's messages about it are held
+// back: its retries say nothing more. Any thread.
+void holdsynthesiser();

@@ -1,0 +1,189 @@
+// The window and its events on SDL2: whether there is a display, the one
+// window with its GL context and icon, and SDL's events translated into the
+// game's own messages, handed out by peekmessage.
+// Threads: the main thread alone; the window and the queue are never touched
+// from another.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+#include "platform/icon.h"
+#include "platform/sdl_side.h"
+#include "platform/startupmark.h"
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    WindowProc proc = nullptr;
+};
+
+std::deque<Message> queue;  // translated messages not yet taken
+
+// Finding no display, SDL falls back to drawing off screen, where nobody
+// could see or play the game; that counts as no display unless asked for.
+bool unseendriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool unseen =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return unseen && (asked == nullptr || std::strstr(asked, driver) == nullptr);
+}
+
+// Nothing names a display to connect to: no X display, no Wayland one, and
+// no video driver asked for by name. SDL would try each of its drivers in
+// turn, and Wayland's would write a complaint of its own for every try.
+bool nodisplaynamed() {
+#ifdef __linux__
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool videoready() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (nodisplaynamed()) return false;
+    // An X server with no other client resets itself when the last one
+    // leaves, such as an error box shown before the window: a connection
+    // made during the reset fails and SDL falls back to off screen. A short
+    // wait and another try find the display; without one, the three tries
+    // cost a tenth of a second before the game says so.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) SDL_Delay(50);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
+        if (!unseendriver()) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    return false;
+}
+
+void translate(const SDL_Event& e) {
+    if (padevent(e)) return;
+    switch (e.type) {
+    case SDL_QUIT:
+        // The window's close box, or the system asking the program to end.
+        queue.push_back({WM_CLOSE, 0, 0});
+        break;
+    case SDL_KEYDOWN: keyevent(e.key); break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            const auto x = static_cast<std::uint32_t>(e.button.x) & 0xffff;
+            const auto y = static_cast<std::uint32_t>(e.button.y) & 0xffff;
+            queue.push_back({WM_LBUTTONDOWN, 0, static_cast<std::int32_t>((y << 16) | x)});
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        // Uncovered, mapped again or restored from the task bar: the picture
+        // the window held is gone until a frame is drawn.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+            queue.push_back({WM_PAINT, 0, 0});
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool firstframeshown = false;
+
+void queuemessage(const Message& m) { queue.push_back(m); }
+
+bool hasdisplay() { return videoready(); }
+
+void* openwindow(const char* title, int width, int height, const char* iconfile, WindowProc proc) {
+    if (!videoready()) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    auto* w = new Window;
+    w->proc = proc;
+    // The size given is the outer one, frame and caption included; the game's
+    // click bands assume a frame of 4 pixels at the sides and bottom and 25
+    // above, so the client area, which SDL sizes, is that much smaller.
+    constexpr int framesides = 4, frametop = 25;
+    w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (w->window == nullptr) {
+        delete w;
+        return nullptr;
+    }
+    // Read without an image library, sparing the game one and its codecs; a
+    // missing, damaged or lying icon file leaves the default icon, without a word.
+    if (iconfile != nullptr) {
+        if (std::optional<Icon> icon = readicon(iconfile)) {
+            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height,
+                                                                    32, icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+                SDL_SetWindowIcon(w->window, s);
+                SDL_FreeSurface(s);
+            }
+        }
+    }
+    // A window without a GL context would stay black: it is no window, and
+    // start-up says so.
+    w->context = SDL_GL_CreateContext(w->window);
+    if (w->context == nullptr) {
+        SDL_DestroyWindow(w->window);
+        delete w;
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window, w->context);
+    // Wait for the display's refresh where it has one, so play does not burn a core.
+    SDL_GL_SetSwapInterval(1);
+    if (proc != nullptr) proc(w, WM_CREATE, 0, 0);
+    return w;
+}
+
+void closewindow(void* window) {
+    auto* w = static_cast<Window*>(window);
+    if (w == nullptr) return;
+    SDL_GL_MakeCurrent(w->window, nullptr);
+    if (w->context != nullptr) SDL_GL_DeleteContext(w->context);
+    if (w->proc != nullptr) w->proc(w, WM_DESTROY, 0, 0);
+    SDL_DestroyWindow(w->window);
+    delete w;
+}
+
+bool peekmessage(Message* out) {
+    if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
+        startpads();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) translate(e);
+        repeatpads();
+    }
+    if (queue.empty()) return false;
+    *out = queue.front();
+    queue.pop_front();
+    return true;
+}
+
+std::int32_t dispatchmessage(void* window, const Message& m) {
+    auto* w = static_cast<Window*>(window);
+    if (w == nullptr || w->proc == nullptr) return 0;
+    return w->proc(window, m.message, m.wparam, m.lparam);
+}
+
+std::int32_t defaultwindowproc(void*, unsigned, std::uint32_t, std::int32_t) { return 0; }
+
+void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint32_t>(code), 0}); }
+
+void swapbuffers(void* window) {
+    if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
+    static bool first = true;
+    if (first) {
+        first = false;
+        startupmark("first frame");
+    }
+    firstframeshown = true;
+}
