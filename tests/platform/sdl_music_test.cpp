@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -164,6 +165,65 @@ TEST_P(Rejectedpiece, IsRetriedWithGrowingPausesAndQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Musicthread, Rejectedpiece, ::testing::ValuesIn(badpieces), casename::byname{});
+
+// A piece the synthesiser plays but complains about all the while: two
+// thousand notes at a tempo of a microsecond a beat, far past the voices it
+// has. Of the hundreds of messages a second it writes, the first five are
+// passed on and the rest held back, for as long as it plays.
+std::vector<unsigned char> densepiece() {
+    std::vector<unsigned char> track = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01};  // a microsecond a beat
+    for (int note = 0; note < 2000; ++note) {
+        const unsigned char key = static_cast<unsigned char>(36 + note % 60);
+        track.insert(track.end(), {0x01, 0x90, key, 100});
+    }
+    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+    const auto size = static_cast<std::uint32_t>(track.size());
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(size >> shift));
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+void densepieceissaidbriefly() {
+    char folder[] = "/tmp/orbivane-densepiece-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::exit(3);
+    {
+        const std::vector<unsigned char> bytes = densepiece();
+        std::ofstream out("music.mid", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string errors = std::string(folder) + "/stderr.txt";
+    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) std::exit(4);
+    playtonowhere();
+    startthread(MusicThread);
+    // Played round after round for a few seconds: the flood goes on.
+    const Clock::time_point start = Clock::now();
+    std::size_t rounds = 0;
+    while (Clock::now() - start < std::chrono::seconds(3)) {
+        sleepms(20);
+        const std::lock_guard<std::mutex> hold(playslock);
+        rounds = plays.size();
+    }
+    std::fflush(stderr);
+    std::string said;
+    {
+        std::ifstream in(errors);
+        said.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    long lines = 0;
+    for (char c : said) lines += c == '\n';
+    std::remove("music.mid");
+    std::remove(errors.c_str());
+    std::remove(folder);
+    std::printf("%zu rounds in 3 s, %ld lines written:\n%s", rounds, lines, said.c_str());
+    std::fflush(stdout);
+    std::_Exit(rounds >= 2 && lines == 5 ? 0 : 5);
+}
+
+TEST(Densepiece, IsPlayedWithFiveOfTheSynthesisersMessages) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(densepieceissaidbriefly(), ::testing::ExitedWithCode(0), "");
+}
 
 // A carried sound that cannot be decoded is read once, not again on every
 // explosion; nothing is heard and nothing fails.
