@@ -8,9 +8,9 @@
 // the screens', the sky box), the models, the entity lists or the platform's
 // own tables. Nothing of that is ever destroyed while they run: every way
 // out of the program, main's returns, the quit message and the early error
-// exits alike, ends in endprocess (platform/platform.h), which stops the
-// music, closes the audio device, flushes the output and ends the process
-// without running static destructors. Never call exit() nor return from
+// exits alike, ends in endprocess (platform/platform.h), which flushes the
+// output and ends the process, every thread at once, without running static
+// destructors. Never call exit() nor return from
 // main; a new way out goes through endprocess too.
 #pragma once
 

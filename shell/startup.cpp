@@ -76,7 +76,7 @@ int orbivanemain() {
     const int code = mainloop(window);
 
     // The font, the timer and the music thread live on: the caller ends the
-    // process through endprocess, which stops the music and runs no destructor.
+    // process through endprocess, which ends them all at once and runs no destructor.
     closewindow(window);
     return code;
 }
