@@ -3,13 +3,16 @@
 // reading for ever or waiting on a pipe.
 #include "models/objreader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <system_error>
+#include <type_traits>
 
 #include "platform/platform.h"
+#include "platform/regularfile.h"
 
 namespace {
 
@@ -22,6 +25,57 @@ bool startswith(const char* line, const char* keyword) {
     return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
 }
 
+// The blanks that may stand before a number or a name: space, tab, the
+// line's end and the three rarer ones, whatever the locale.
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Reads one number from at on, after any blanks, moving at past it: an
+// index (int) or a component (float, in plain or exponent notation, or inf
+// or nan). The same in every locale: the decimal point is always '.'. The
+// number may carry one sign, '+' or '-'. One that its type cannot hold (an
+// index beyond 2147483647 either way, a float beyond 3.4e38 either way or
+// so near 0 that it would read as 0) is out of range and counts as no
+// number. False, with at and value where they were, when there is none.
+template <typename Number>
+bool readnumber(const char*& at, const char* end, Number& value) {
+    const char* from = at;
+    while (from != end && blank(*from)) ++from;
+    // from_chars takes no '+', so it is stepped over here; "+-1" and "++1"
+    // stay no number.
+    if (from != end && *from == '+' && end - from > 1 && from[1] != '-' && from[1] != '+') ++from;
+    Number number{};
+    std::from_chars_result read{};
+    if constexpr (std::is_floating_point_v<Number>)
+        read = std::from_chars(from, end, number, std::chars_format::general);
+    else
+        read = std::from_chars(from, end, number);
+    if (read.ec != std::errc{}) return false;
+    at = read.ptr;
+    value = number;
+    return true;
+}
+
+// Takes text at at exactly, with no blanks before it, moving at past it.
+bool literal(const char*& at, const char* end, const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (static_cast<std::size_t>(end - at) < length || std::memcmp(at, text, length) != 0) return false;
+    at += length;
+    return true;
+}
+
+// The name after a keyword: its first word, cut at 79 characters so that it
+// always fits with its zero byte. False, and name untouched, when the line
+// holds no word.
+bool readname(const char* from, char (&name)[80]) {
+    while (*from != '\0' && blank(*from)) ++from;
+    std::size_t length = 0;
+    while (length < sizeof name - 1 && from[length] != '\0' && !blank(from[length])) ++length;
+    if (length == 0) return false;
+    std::memcpy(name, from, length);
+    name[length] = '\0';
+    return true;
+}
+
 // A file counts from 1; anything below that (zero, negative) names nothing.
 bool fileindex(int written, int* index) {
     if (written < 1) return false;
@@ -30,49 +84,46 @@ bool fileindex(int written, int* index) {
 }
 
 // Reads the three corners of an "f " line. The line chooses its form by
-// whether "//" appears anywhere in it. False when the line does not give all
-// three corners' positions and normals: such a line is dropped rather than
-// kept with indexes nobody wrote.
+// whether "//" appears anywhere in it: "v//n" corners, or "v/t/n" corners;
+// blanks may stand before each number but not before a '/'. False when the
+// line does not give all three corners' positions and normals, or gives an
+// index out of range: such a line is dropped rather than kept with indexes
+// nobody wrote. What follows the third corner is not looked at.
 bool readface(const char* line, Objface* face) {
-    int v[3], n[3];
-    if (std::strstr(line, "//") != nullptr) {
-        if (std::sscanf(line + 2, "%d//%d %d//%d %d//%d", &v[0], &n[0], &v[1], &n[1], &v[2], &n[2]) != 6)
-            return false;
-    } else {
-        int t[3];
-        if (std::sscanf(line + 2, "%d/%d/%d %d/%d/%d %d/%d/%d", &v[0], &t[0], &n[0], &v[1], &t[1], &n[1], &v[2],
-                        &t[2], &n[2]) != 9)
-            return false;
-    }
+    const char* const end = line + std::strlen(line);
+    const bool nottextured = std::strstr(line, "//") != nullptr;
+    const char* at = line + 2;
+    Objface read{};
     for (int i = 0; i < 3; ++i) {
-        if (!fileindex(v[i], &face->vertex[i]) || !fileindex(n[i], &face->normal[i])) return false;
+        int v = 0, t = 0, n = 0;
+        bool corner = readnumber(at, end, v);
+        if (nottextured)
+            corner = corner && literal(at, end, "//") && readnumber(at, end, n);
+        else
+            corner = corner && literal(at, end, "/") && readnumber(at, end, t) &&
+                     literal(at, end, "/") && readnumber(at, end, n);
+        if (!corner || !fileindex(v, &read.vertex[i]) || !fileindex(n, &read.normal[i])) return false;
     }
+    std::copy(read.vertex, read.vertex + 3, face->vertex);
+    std::copy(read.normal, read.normal + 3, face->normal);
     return true;
 }
 
-// The three numbers after a keyword; those the line does not give are 0.
-Vector readpoint(const char* from, float w) {
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    std::sscanf(from, "%f %f %f", &x, &y, &z);
-    return Vector{{x, y, z, w}};
+// The three numbers after a keyword, read until the first thing that is no
+// number or is out of range: those the line does not give are 0, so the
+// line keeps its place in the count faces refer to.
+void readthree(const char* from, float (&three)[3]) {
+    const char* const end = from + std::strlen(from);
+    three[0] = three[1] = three[2] = 0.0f;
+    for (float& number : three)
+        if (!readnumber(from, end, number)) break;
 }
 
 }  // namespace
 
 Objfile openregular(const char* path) {
-    // Without O_NONBLOCK, opening a pipe nobody writes to waits for a writer;
-    // with it the open returns at once and the check below turns it away.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openregularfile(path);
     if (fd < 0) return nullptr;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    // Reads of a regular file never wait anyway; the flag goes so that the
-    // stream reads as any other.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* file = ::fdopen(fd, "r");
     if (file == nullptr) ::close(fd);
     return Objfile(file);
@@ -85,12 +136,11 @@ bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials) {
     char line[linesize];
     while (std::fgets(line, linesize, mtl) != nullptr) {
         if (startswith(line, "newmtl ")) {
-            // Names are cut at 79 characters so they always fit with their zero byte.
-            std::sscanf(line + 7, "%79s", current.name);
+            // A line without a name leaves the record's name as it was.
+            readname(line + 7, current.name);
         } else if (startswith(line, "Ka ")) {
             // Components a short line does not give are 0, not the last material's.
-            current.ambient[0] = current.ambient[1] = current.ambient[2] = 0.0f;
-            std::sscanf(line + 3, "%f %f %f", &current.ambient[0], &current.ambient[1], &current.ambient[2]);
+            readthree(line + 3, current.ambient);
             materials.push_back(current);
         }
     }
@@ -111,21 +161,21 @@ Objreader::Objreader(std::FILE* obj, const std::vector<Objmaterial>& materials, 
 Objreader::Line Objreader::next() {
     char line[linesize];
     while (std::fgets(line, linesize, file) != nullptr) {
+        float three[3];
         if (startswith(line, "v ")) {
-            point = readpoint(line + 2, 1.0f);
-            point[0] *= scale;
-            point[1] *= scale;
-            point[2] *= scale;
+            readthree(line + 2, three);
+            point = Vector{{three[0] * scale, three[1] * scale, three[2] * scale, 1.0f}};
             return Line::position;
         }
         // "vn" is two characters: the numbers may follow with no blank.
         if (startswith(line, "vn")) {
-            point = readpoint(line + 2, 0.0f);
+            readthree(line + 2, three);
+            point = Vector{{three[0], three[1], three[2], 0.0f}};
             return Line::normal;
         }
         if (startswith(line, "usemtl ")) {
             char name[80];
-            if (std::sscanf(line + 7, "%79s", name) == 1) {
+            if (readname(line + 7, name)) {
                 const auto found = bynames.find(name);
                 if (found != bynames.end()) current = found->second;
             }

@@ -1,6 +1,15 @@
 // The OBJ/MTL reading the models and the glyph font share: opening only
 // regular files, the material file, and the lines of the geometry file
 // (positions, normals, "usemtl " and faces) with their field rules.
+//
+// Numbers are read the same whatever the program's locale: blanks (spaces,
+// tabs) may stand before each, it may carry a '+' or '-' sign, and a float's
+// decimal point is always '.', in plain or exponent notation. A number out
+// of range, one its type cannot hold (an index beyond 2147483647 either way,
+// a float beyond 3.4e38 either way or so near 0 that it would read as 0),
+// is read as no number at all: a face line with one is dropped, as one that
+// does not give its three corners is, and a position, normal or colour line
+// reads 0 from there on, keeping its place, as when it stops short.
 #pragma once
 
 #include <cstddef>
@@ -40,8 +49,10 @@ Objfile openregular(const char* path);
 // Reads a material file, appending to materials. "newmtl " names the record
 // being built and each "Ka " line appends a copy of it with its colour, so a
 // material exists only once it has a colour; components a short "Ka " line
-// does not give are 0. Shows the error box and returns false when materials
-// is still empty afterwards: loading must stop.
+// does not give are 0. A "newmtl " line without a name leaves the name as
+// it was. Shows
+// the error box and returns false when materials is still empty afterwards:
+// loading must stop.
 bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials);
 
 // Walks a geometry file line by line and hands out what each line gives.
@@ -59,8 +70,9 @@ public:
     Line next();
 
     // The position, scaled, or the normal, as the file gives it; numbers a
-    // line does not give are 0, so the line still takes its place in the
-    // count faces refer to.
+    // line does not give (it stops short, or something that is no number
+    // comes first, or a number out of range) are 0, so the line still takes
+    // its place in the count faces refer to.
     Vector point{};
     // The face: its first three corners' indexes, from 0, and the current
     // material. Texture indexes are read and dropped.

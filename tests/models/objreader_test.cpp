@@ -3,8 +3,12 @@
 // part is written down here too: a glyph's face must come after its corners'
 // positions, a model's need not.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +67,8 @@ struct Case {
     const char* name;
     std::string mtl;
     std::string obj;
-    std::string read;  // what both readers hold afterwards, as describe() puts it
+    std::string read;              // what both readers hold afterwards, as describe() puts it
+    const char* locale = nullptr;  // the numeric locale they read in, when not the program's own
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -102,6 +107,81 @@ const Case cases[] = {
      triangle + "usemtl " + std::string(85, 'n') + "\r\nf 1//1 2//1 3//1\r\n",
      "material a 1.000000 0.000000 0.000000\nmaterial " + std::string(79, 'n') +
          " 0.000000 1.000000 0.000000\n" + normal + "face 0/0 1/0 2/0 material 1\n"},
+    // A number no float or index can hold is no number: a colour, position
+    // or normal line reads 0 from there on and keeps its place, so the faces
+    // after it name the corners they meant; a face with an index that
+    // large, be it only a texture's, is dropped.
+    {"ANumberOutOfRangeReadsAsNoNumber", "newmtl a\nKa 1 1 1\nnewmtl b\nKa 1 1e999 1\n",
+     "v 0 -0.5 0\nv -1e999 0 0\nv 1 -0.5 0\nv 0 -0.25 0\nvn 0 0 -1\nvn 0 0 1e-60\n"
+     "f 1//1 2//1 3//1\nf 2//1 3//1 4//1\nf 1//2 2//1 3//1\nf 1//1 2//1 99999999999//1\n"
+     "f 4294967297//1 2//1 3//1\nf 1/4294967296/1 2/1/1 3/1/1\n",
+     "material a 1.000000 1.000000 1.000000\nmaterial b 1.000000 0.000000 0.000000\n" + normal +
+         "normal 0.000000 0.000000 0.000000\nface 0/0 1/0 2/0 material 0\nface 1/0 2/0 3/0 material 0\n"
+         "face 0/1 1/0 2/0 material 0\n"},
+    // As does a line that merely stops short, or has something that is no
+    // number where one should be.
+    {"AnUnreadableNumberReadsAsZeroAndKeepsItsPlace", "Ka 0.5 , 1\n",
+     triangle + "vn x 1 1\nvn 0 1 abc\nf 1//3 2//2 3//1\n",
+     "material  0.500000 0.000000 0.000000\n" + normal + "normal 0.000000 0.000000 0.000000\n" +
+         "normal 0.000000 1.000000 0.000000\nface 0/2 1/1 2/0 material 0\n"},
+    // Blanks of any kind before a number, even after a slash, and a '+' sign
+    // are taken; a blank before a slash, or two signs, are not.
+    {"SignsTabsAndBlanks", "newmtl \t a\t\nKa +1 \t+.5\t2.5e-1\n",
+     "v \t+0 -0.5 +0\nv +1\t\t-0.5\t0\nv  0 -2.5E-1 0\nvn +0.5\t-.25 +1e-1\nvn 1 +-1 1\n"
+     "f \t+1//+1 2// 1\t3//1\nf 1/ 7/ 1 2/+7/1\t3/7/\t+1\n"
+     "f 1 //1 2//1 3//1\nf +-1//1 2//1 3//1\nf 1/7 /1 2/7/1 3/7/1\n",
+     "material a 1.000000 0.500000 0.250000\nnormal 0.500000 -0.250000 0.100000\n"
+     "normal 1.000000 0.000000 0.000000\n"
+     "face 0/0 1/0 2/0 material 0\nface 0/0 1/0 2/0 material 0\n"},
+    // A locale whose decimal point is a comma changes nothing: the files'
+    // numbers are read with their '.' all the same.
+    {"ADecimalCommaLocaleReadsTheSame", "newmtl a\nKa 0.5 0.25 1.5e-1\n",
+     triangle + "vn 0.5 -0.25 1e-1\nf 1//2 2//1 3//1\n",
+     "material a 0.500000 0.250000 0.150000\n" + normal + "normal 0.500000 -0.250000 0.100000\n" +
+         "face 0/1 1/0 2/0 material 0\n",
+     "de_DE.UTF-8"},
+};
+
+// A machine that has not made the locale has its sources where the C
+// library's tools are installed: it is made in a folder of the test's own,
+// looked for there, and the folder removed once the locale is taken up.
+// The folder's name, or nothing when it could not be made.
+std::string makelocale(const char* name) {
+    const std::string folder = "/tmp/orbivane-locales-" + std::to_string(::getpid());
+    const std::string language = std::string(name).substr(0, std::string(name).find('.'));
+    const std::string make = "mkdir -p " + folder + " && localedef -i " + language + " -f UTF-8 " + folder + "/" +
+                             name + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return {};
+    setenv("LOCPATH", folder.c_str(), 1);
+    return folder;
+}
+
+// Reads in the numeric locale named for as long as it lives, then goes back
+// to the one before. A locale asked for is held only when the machine has it
+// (or can make it) and it writes a decimal comma, or it would show nothing.
+class Numericlocale {
+public:
+    explicit Numericlocale(const char* name) : asked(name != nullptr) {
+        if (!asked) return;
+        before = std::setlocale(LC_NUMERIC, nullptr);
+        changed = std::setlocale(LC_NUMERIC, name) != nullptr;
+        if (!changed) {
+            const std::string made = makelocale(name);
+            changed = std::setlocale(LC_NUMERIC, name) != nullptr;
+            if (!made.empty()) std::system(("rm -rf " + made).c_str());
+        }
+    }
+    ~Numericlocale() {
+        if (changed) std::setlocale(LC_NUMERIC, before.c_str());
+    }
+    Numericlocale(const Numericlocale&) = delete;
+    Numericlocale& operator=(const Numericlocale&) = delete;
+    bool held() const { return !asked || (changed && std::strcmp(std::localeconv()->decimal_point, ",") == 0); }
+
+private:
+    bool asked;
+    bool changed = false;
+    std::string before;
 };
 
 class Bothreaders : public testing::TestWithParam<Case> {
@@ -111,8 +191,17 @@ protected:
 
 TEST_P(Bothreaders, ReadTheSameThing) {
     const Case& c = GetParam();
-    EXPECT_EQ(describe(asmodel(c.mtl, c.obj)), c.read) << "the model reader";
-    EXPECT_EQ(describe(asfont(c.mtl, c.obj)), c.read) << "the font reader";
+    Read model, font;
+    {
+        const Numericlocale locale(c.locale);
+        if (!locale.held()) GTEST_SKIP() << "no locale " << c.locale << " with a decimal comma on this machine";
+        model = asmodel(c.mtl, c.obj);
+        font = asfont(c.mtl, c.obj);
+    }
+    // Described in the program's own locale again: to_string writes its own
+    // decimal point.
+    EXPECT_EQ(describe(model), c.read) << "the model reader";
+    EXPECT_EQ(describe(font), c.read) << "the font reader";
 }
 
 INSTANTIATE_TEST_SUITE_P(Objreader, Bothreaders, testing::ValuesIn(cases),
