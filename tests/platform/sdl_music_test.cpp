@@ -99,6 +99,49 @@ const Badpiece badpieces[] = {
      }},
 };
 
+// What the game's music thread did with a piece in a few seconds, and what
+// the process wrote to standard error meanwhile.
+struct Heard {
+    std::vector<Play> plays;
+    std::string said;
+    long lines = 0;
+};
+
+// Runs the game's music thread on this piece, as music.mid in a folder of
+// its own made the working directory, for so many seconds. Standard error
+// goes to a file there, to be counted.
+Heard playpiece(const std::vector<unsigned char>& piece, int seconds) {
+    char folder[] = "/tmp/orbivane-piece-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::exit(3);
+    {
+        std::ofstream out("music.mid", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
+    const std::string errors = std::string(folder) + "/stderr.txt";
+    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) std::exit(4);
+    playtonowhere();
+
+    const Clock::time_point start = Clock::now();
+    startthread(MusicThread);
+    while (Clock::now() - start < std::chrono::seconds(seconds)) sleepms(20);
+    std::fflush(stderr);
+
+    Heard heard;
+    {
+        const std::lock_guard<std::mutex> hold(playslock);
+        heard.plays = plays;
+    }
+    {
+        std::ifstream in(errors);
+        heard.said.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (char c : heard.said) heard.lines += c == '\n';
+    std::remove("music.mid");
+    std::remove(errors.c_str());
+    std::remove(folder);
+    return heard;
+}
+
 constexpr int watchseconds = 5;
 
 // The game's music thread runs for five seconds on a rejected piece: tried
@@ -108,40 +151,10 @@ constexpr int watchseconds = 5;
 void rejectedpieceisretriedslowlyandquietly(const Badpiece& bad) {
     const std::vector<unsigned char> piece = readfile("music.mid");
     if (piece.size() < 1000) std::exit(2);
-    char folder[] = "/tmp/orbivane-badpiece-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::exit(3);
-    {
-        const std::vector<unsigned char> bytes = bad.make(piece);
-        std::ofstream out("music.mid", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    // Standard error goes to a file of the test's, to be counted.
-    const std::string errors = std::string(folder) + "/stderr.txt";
-    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) std::exit(4);
-    playtonowhere();
-
-    const Clock::time_point start = Clock::now();
-    startthread(MusicThread);
-    while (Clock::now() - start < std::chrono::seconds(watchseconds)) sleepms(20);
-    std::fflush(stderr);
-
-    std::vector<Play> seen;
-    {
-        const std::lock_guard<std::mutex> hold(playslock);
-        seen = plays;
-    }
-    std::string said;
-    {
-        std::ifstream in(errors);
-        said.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    long lines = 0;
-    for (char c : said) lines += c == '\n';
-    std::remove("music.mid");
-    std::remove(errors.c_str());
-    std::remove(folder);
-
-    std::printf("%zu tries in %d s, %ld lines written:\n%s", seen.size(), watchseconds, lines, said.c_str());
+    const Heard heard = playpiece(bad.make(piece), watchseconds);
+    const std::vector<Play>& seen = heard.plays;
+    const long lines = heard.lines;
+    std::printf("%zu tries in %d s, %ld lines written:\n%s", seen.size(), watchseconds, lines, heard.said.c_str());
     bool ok = seen.size() >= 2 && seen.size() <= 4 && lines <= 2;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         ok = ok && !seen[i].played;
@@ -185,39 +198,11 @@ std::vector<unsigned char> densepiece() {
 }
 
 void densepieceissaidbriefly() {
-    char folder[] = "/tmp/orbivane-densepiece-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::exit(3);
-    {
-        const std::vector<unsigned char> bytes = densepiece();
-        std::ofstream out("music.mid", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    const std::string errors = std::string(folder) + "/stderr.txt";
-    if (std::freopen(errors.c_str(), "w", stderr) == nullptr) std::exit(4);
-    playtonowhere();
-    startthread(MusicThread);
     // Played round after round for a few seconds: the flood goes on.
-    const Clock::time_point start = Clock::now();
-    std::size_t rounds = 0;
-    while (Clock::now() - start < std::chrono::seconds(3)) {
-        sleepms(20);
-        const std::lock_guard<std::mutex> hold(playslock);
-        rounds = plays.size();
-    }
-    std::fflush(stderr);
-    std::string said;
-    {
-        std::ifstream in(errors);
-        said.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    long lines = 0;
-    for (char c : said) lines += c == '\n';
-    std::remove("music.mid");
-    std::remove(errors.c_str());
-    std::remove(folder);
-    std::printf("%zu rounds in 3 s, %ld lines written:\n%s", rounds, lines, said.c_str());
+    const Heard heard = playpiece(densepiece(), 3);
+    std::printf("%zu rounds in 3 s, %ld lines written:\n%s", heard.plays.size(), heard.lines, heard.said.c_str());
     std::fflush(stdout);
-    std::_Exit(rounds >= 2 && lines == 5 ? 0 : 5);
+    std::_Exit(heard.plays.size() >= 2 && heard.lines == 5 ? 0 : 5);
 }
 
 TEST(Densepiece, IsPlayedWithFiveOfTheSynthesisersMessages) {
