@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <random>
@@ -39,7 +40,15 @@ std::vector<Play> plays;
 
 std::atomic<int> soundreads{0};  // times the platform read the carried sound's bytes
 
+// The platform's clock, as it reads it (linked with --wrap): SDL's own,
+// moved on by a minute once the music has been played so many times.
+std::atomic<Uint64> clockmovedon{0};
+std::size_t moveclockafterplays = 0;  // 0: never
+
 }  // namespace
+
+extern "C" Uint64 __real_SDL_GetTicks64();
+extern "C" Uint64 __wrap_SDL_GetTicks64() { return __real_SDL_GetTicks64() + clockmovedon; }
 
 // The music thread's plays reach here: the program is linked with --wrap
 // for playmusic() under its C++ name, _Z9playmusicv.
@@ -49,6 +58,7 @@ extern "C" bool __wrap__Z9playmusicv() {
     const bool played = __real__Z9playmusicv();
     const std::lock_guard<std::mutex> hold(playslock);
     plays.push_back({begun, played});
+    if (plays.size() == moveclockafterplays) clockmovedon = 61 * 1000;
     return played;
 }
 
@@ -108,9 +118,11 @@ struct Heard {
 };
 
 // Runs the game's music thread on this piece, as music.mid in a folder of
-// its own made the working directory, for so many seconds. Standard error
-// goes to a file there, to be counted.
-Heard playpiece(const std::vector<unsigned char>& piece, int seconds) {
+// its own made the working directory, until done says so, given the plays
+// so far and the time since the start (or for a minute at most). Standard
+// error goes to a file there, to be counted.
+Heard playpiece(const std::vector<unsigned char>& piece,
+                const std::function<bool(std::size_t plays, Clock::duration elapsed)>& done) {
     char folder[] = "/tmp/orbivane-piece-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::exit(3);
     {
@@ -123,7 +135,16 @@ Heard playpiece(const std::vector<unsigned char>& piece, int seconds) {
 
     const Clock::time_point start = Clock::now();
     startthread(MusicThread);
-    while (Clock::now() - start < std::chrono::seconds(seconds)) sleepms(20);
+    for (;;) {
+        std::size_t made = 0;
+        {
+            const std::lock_guard<std::mutex> hold(playslock);
+            made = plays.size();
+        }
+        const Clock::duration elapsed = Clock::now() - start;
+        if (done(made, elapsed) || elapsed > std::chrono::minutes(1)) break;
+        sleepms(20);
+    }
     std::fflush(stderr);
 
     Heard heard;
@@ -151,7 +172,9 @@ constexpr int watchseconds = 5;
 void rejectedpieceisretriedslowlyandquietly(const Badpiece& bad) {
     const std::vector<unsigned char> piece = readfile("music.mid");
     if (piece.size() < 1000) std::exit(2);
-    const Heard heard = playpiece(bad.make(piece), watchseconds);
+    const Heard heard = playpiece(bad.make(piece), [](std::size_t, Clock::duration elapsed) {
+        return elapsed >= std::chrono::seconds(watchseconds);
+    });
     const std::vector<Play>& seen = heard.plays;
     const long lines = heard.lines;
     std::printf("%zu tries in %d s, %ld lines written:\n%s", seen.size(), watchseconds, lines, heard.said.c_str());
@@ -198,16 +221,39 @@ std::vector<unsigned char> densepiece() {
 }
 
 void densepieceissaidbriefly() {
-    // Played round after round for a few seconds: the flood goes on.
-    const Heard heard = playpiece(densepiece(), 3);
-    std::printf("%zu rounds in 3 s, %ld lines written:\n%s", heard.plays.size(), heard.lines, heard.said.c_str());
+    // Played round after round: the flood goes on.
+    const Heard heard = playpiece(densepiece(), [](std::size_t rounds, Clock::duration) { return rounds >= 4; });
+    std::printf("%zu rounds, %ld lines written:\n%s", heard.plays.size(), heard.lines, heard.said.c_str());
     std::fflush(stdout);
-    std::_Exit(heard.plays.size() >= 2 && heard.lines == 5 ? 0 : 5);
+    std::_Exit(heard.plays.size() >= 4 && heard.lines == 5 ? 0 : 5);
 }
 
-TEST(Densepiece, IsPlayedWithFiveOfTheSynthesisersMessages) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A minute on, by the platform's clock, one more line counts the messages
+// held back meanwhile. The clock moves on once a round has played (its
+// thousands of messages, five of them passed on), and the flood goes on
+// for two more rounds.
+void densepieceheldbackiscountedaminuteon() {
+    moveclockafterplays = 2;
+    const Heard heard = playpiece(densepiece(), [](std::size_t rounds, Clock::duration) { return rounds >= 4; });
+    const std::size_t last = heard.said.rfind("orbivane: music: ");
+    const bool counted = last != std::string::npos &&
+                         heard.said.find("more messages from the synthesiser held back", last) != std::string::npos;
+    std::printf("%ld lines written:\n%s", heard.lines, heard.said.c_str());
+    std::fflush(stdout);
+    std::_Exit(heard.lines == 6 && counted ? 0 : 5);
+}
+
+class Densepiece : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(Densepiece, IsPlayedWithFiveOfTheSynthesisersMessages) {
     EXPECT_EXIT(densepieceissaidbriefly(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Densepiece, MessagesHeldBackAreCountedOnceAMinute) {
+    EXPECT_EXIT(densepieceheldbackiscountedaminuteon(), ::testing::ExitedWithCode(0), "");
 }
 
 // A carried sound that cannot be decoded is read once, not again on every
