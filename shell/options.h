@@ -1,0 +1,32 @@
+// The command line: what a player may ask of the game as it starts, read
+// before anything else is done, and the text --help shows.
+#pragma once
+
+#include <string>
+
+struct Options {
+    bool help = false;        // --help: show the usage and end
+    bool version = false;     // --version: show the version and end
+    bool fullscreen = false;  // --fullscreen: start in desktop fullscreen
+    int scale = 1;            // --scale N: the window N times its size, 1 to 8
+    bool mute = false;        // --mute: start with all sound off
+};
+
+// What reading the command line found: the options, or the one line that
+// says what was wrong with it (and then the options are not to be used).
+struct Commandline {
+    Options options;
+    std::string fault;
+};
+
+// Reads the arguments after the program's name. An option may be given
+// more than once; the last one counts.
+Commandline readcommandline(int argc, const char* const* argv);
+
+// The text of --help: the usage, every option and the controls.
+std::string usagetext();
+
+// The text of --version: "orbivane" and the version the build carries.
+std::string versiontext();
+
+constexpr int largestscale = 8;

@@ -1,0 +1,85 @@
+// The command line: each option read, the last of a repeated one counting,
+// and every fault named in one line that points at --help.
+#include "shell/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/casename.h"
+
+namespace {
+
+struct Line {
+    const char* name;
+    std::vector<const char*> args;  // after the program's name
+    Options expected;               // when the line is sound
+    std::string fault;              // the line said when it is not; empty when sound
+};
+
+Options with(bool fullscreen, int scale, bool mute, bool help = false, bool version = false) {
+    Options o;
+    o.fullscreen = fullscreen;
+    o.scale = scale;
+    o.mute = mute;
+    o.help = help;
+    o.version = version;
+    return o;
+}
+
+const std::string helpnote = "; see orbivane --help";
+
+const Line lines[] = {
+    {"nothing", {}, with(false, 1, false), ""},
+    {"fullscreen", {"--fullscreen"}, with(true, 1, false), ""},
+    {"scale apart", {"--scale", "3"}, with(false, 3, false), ""},
+    {"scale joined", {"--scale=8"}, with(false, 8, false), ""},
+    {"scale 1 is the window", {"--scale", "1"}, with(false, 1, false), ""},
+    {"the last scale counts", {"--scale", "2", "--scale=4"}, with(false, 4, false), ""},
+    {"mute", {"--mute"}, with(false, 1, true), ""},
+    {"all at once", {"--mute", "--fullscreen", "--scale", "2"}, with(true, 2, true), ""},
+    {"help", {"--help"}, with(false, 1, false, true), ""},
+    {"help short", {"-h"}, with(false, 1, false, true), ""},
+    {"version", {"--version"}, with(false, 1, false, false, true), ""},
+    {"scale 0", {"--scale", "0"}, {}, "orbivane: --scale takes a whole number from 1 to 8, not \"0\"" + helpnote},
+    {"scale 9", {"--scale=9"}, {}, "orbivane: --scale takes a whole number from 1 to 8, not \"9\"" + helpnote},
+    {"scale minus 2", {"--scale", "-2"}, {}, "orbivane: --scale takes a whole number from 1 to 8, not \"-2\"" + helpnote},
+    {"scale plus 2", {"--scale", "+2"}, {}, "orbivane: --scale takes a whole number from 1 to 8, not \"+2\"" + helpnote},
+    {"scale 2.5", {"--scale", "2.5"}, {}, "orbivane: --scale takes a whole number from 1 to 8, not \"2.5\"" + helpnote},
+    {"scale huge", {"--scale", "99999999999999999999"}, {},
+     "orbivane: --scale takes a whole number from 1 to 8, not \"99999999999999999999\"" + helpnote},
+    {"scale empty", {"--scale="}, {}, "orbivane: --scale takes a whole number from 1 to 8, not \"\"" + helpnote},
+    {"scale without a number", {"--scale"}, {}, "orbivane: --scale needs a whole number from 1 to 8" + helpnote},
+    {"unknown option", {"--fulscreen"}, {}, "orbivane: unknown option \"--fulscreen\"" + helpnote},
+    {"a word", {"play"}, {}, "orbivane: unknown option \"play\"" + helpnote},
+    {"a fault after sound options", {"--mute", "-x"}, {}, "orbivane: unknown option \"-x\"" + helpnote},
+};
+
+class Commandlines : public ::testing::TestWithParam<Line> {};
+
+TEST_P(Commandlines, ReadAsAPlayerMeansThem) {
+    const Line& l = GetParam();
+    std::vector<const char*> argv = {"orbivane"};
+    argv.insert(argv.end(), l.args.begin(), l.args.end());
+    const Commandline read = readcommandline(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(read.fault, l.fault);
+    if (!l.fault.empty()) return;
+    EXPECT_EQ(read.options.fullscreen, l.expected.fullscreen);
+    EXPECT_EQ(read.options.scale, l.expected.scale);
+    EXPECT_EQ(read.options.mute, l.expected.mute);
+    EXPECT_EQ(read.options.help, l.expected.help);
+    EXPECT_EQ(read.options.version, l.expected.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Commandlines, ::testing::ValuesIn(lines), casename::byname{});
+
+TEST(Options, HelpNamesEveryOptionAndTheVersionItsNumber) {
+    const std::string help = usagetext();
+    for (const char* option : {"--fullscreen", "--scale N", "--mute", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_EQ(versiontext().rfind("orbivane ", 0), 0u);
+    EXPECT_EQ(versiontext().back(), '\n');
+}
+
+}  // namespace
