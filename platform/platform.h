@@ -53,7 +53,10 @@ bool hasdisplay();
 // bottom and a caption of 25 above, so the client area, where GL draws and
 // clicks are measured, is width - 8 by height - 29. The icon file is optional:
 // when it cannot be read the window keeps the default icon. Returns the
-// window, or null when none could be made.
+// window, or null when none could be made, a request the X server refused on
+// the way among the reasons. When the display is lost while the window is
+// made, no box can be shown any more: the process ends with status 1 and the
+// line "error: could not open the game window" on standard error.
 void* openwindow(const char* title, int width, int height, const char* iconfile, WindowProc proc);
 
 // Releases the context and destroys the window.
@@ -135,9 +138,17 @@ using TickerProc = void (*)(std::uint32_t id, std::uint32_t msg, std::uint32_t u
 
 // Calls proc every periodms milliseconds on a thread of its own until the
 // process ends, keeping to absolute deadlines so the rate does not drift.
+// False when the period or proc is unusable, or no thread can be started.
 bool startticker(int periodms, TickerProc proc);
 
 // ===== The system: the error box, sleeping, threads, memory and the end (sdl_system.cpp)
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null (0 for reading, 1 and 2 for writing). Started with one closed,
+// the next file the game opened would take its number, and a library's
+// message meant for the terminal would land in it: in the X connection, it
+// stops the game. Called first of all, before anything is opened.
+void openstandardstreams();
 
 // Shows text in a modal box captioned "error" with an OK button and waits for
 // it to be closed. Works before any window exists.
@@ -146,8 +157,9 @@ void showerror(const char* text);
 // Puts the calling thread to sleep for about this many milliseconds.
 void sleepms(int ms);
 
-// Runs fn on a new thread that is never joined.
-void startthread(void (*fn)());
+// Runs fn on a new thread that is never joined; false when no thread can be
+// started (the system's limit of processes or memory reached).
+bool startthread(void (*fn)());
 
 // Gives the pages of freed heap blocks back to the system; the main loop calls it every ten seconds.
 void trimheap();

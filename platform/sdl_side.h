@@ -19,6 +19,44 @@ void queuemessage(const Message& m);
 // The first frame has been shown: pads may be looked for.
 extern bool firstframeshown;
 
+// --- watching the X server while the window is made (sdl_xwatch.cpp)
+
+// Watches the X server while the window and its context are made, and puts
+// back the handlers it found (SDL's own among them) when it goes. Without it
+// Xlib answers for the game: a request the server refuses, such as an
+// indirect context Xvfb will not make, ends the process with the protocol's
+// raw text; a server that dies ends it with a line of Xlib's own. Both go
+// through exit(), which destroys static objects under the threads still
+// running (see endprocess). With it, a refused request makes the window
+// fail, which start-up says in its box, and a lost server ends the game with
+// its line. SDL sets a handler of its own around some of its requests (the
+// context's making, the making current): those errors come to SDL, which
+// fails the call, and the rest come here. Does nothing off X.
+class Xwatch {
+public:
+    Xwatch();
+    ~Xwatch();
+    Xwatch(const Xwatch&) = delete;
+    Xwatch& operator=(const Xwatch&) = delete;
+
+    // False once the server has refused a request.
+    bool clean() const;
+
+    // Waits until the server has answered every request made so far on the
+    // current context's display, so that a refusal still on its way is seen
+    // here and not by the handler put back later; then as clean().
+    bool settled() const;
+
+private:
+    using Errorhandler = int (*)(void* display, void* event);
+    using Ioerrorhandler = int (*)(void* display);
+    Errorhandler (*seterror)(Errorhandler) = nullptr;  // null when nothing is watched
+    Ioerrorhandler (*setioerror)(Ioerrorhandler) = nullptr;
+    int (*sync)(void* display, int discard) = nullptr;
+    Errorhandler olderror = nullptr;
+    Ioerrorhandler oldioerror = nullptr;
+};
+
 // --- keys and pads (sdl_input.cpp)
 
 // A key went down: latched for keyheld when the simulation polls it, and

@@ -1,16 +1,34 @@
-// The system's services on SDL2: the error box, sleeping, threads, giving
-// freed memory back, and the end of the process, which every way out of the
-// game goes through.
-// Threads: showerror runs on the main thread; endprocess may run on any,
-// while every other thread of the game is still running.
+// The system's services on SDL2: the standard streams made sure of, the
+// error box, sleeping, threads, giving freed memory back, and the end of the
+// process, which every way out of the game goes through.
+// Threads: openstandardstreams runs before any other, showerror on the main
+// thread; endprocess may run on any, while every other thread of the game is
+// still running.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "platform/sdl_side.h"
+
+// Opened in order, each takes the lowest free number, the closed one it
+// stands for: the ones below it are open by then. Without SDL: it runs
+// before anything else.
+void openstandardstreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // Any other number would be a file left open for the life of the game.
+        if (opened != fd && opened != -1) close(opened);
+    }
+}
 
 void showerror(const char* text) {
     const SDL_MessageBoxButtonData ok = {
@@ -34,7 +52,14 @@ void trimheap() {
 #endif
 }
 
-void startthread(void (*fn)()) { std::thread(fn).detach(); }
+bool startthread(void (*fn)()) {
+    try {
+        std::thread(fn).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
 
 // The audio device is not closed on the way out: the process ends at once,
 // every thread with it, SDL's audio thread included, so no callback can run

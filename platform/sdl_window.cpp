@@ -1,6 +1,7 @@
 // The window and its events on SDL2: whether there is a display, the one
-// window with its GL context and icon, and SDL's events translated into the
-// game's own messages, handed out by peekmessage.
+// window with its GL context and icon, made under a watch on what the X
+// server says meanwhile (sdl_xwatch.cpp), and SDL's events translated into the game's own
+// messages, handed out by peekmessage.
 // Threads: the main thread alone; the window and the queue are never touched
 // from another.
 #include <cstdint>
@@ -65,6 +66,53 @@ bool videoready() {
     return false;
 }
 
+// Sets the window's icon from the file; a missing, damaged or lying icon
+// file leaves the default icon, without a word. Read without an image
+// library, sparing the game one and its codecs.
+void seticon(SDL_Window* window, const char* iconfile) {
+    if (iconfile == nullptr) return;
+    if (std::optional<Icon> icon = readicon(iconfile)) {
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                                icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window, s);
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+// Makes the window and its context, current on this thread, under the X
+// watch. False when either cannot be made or the server refused any request
+// on the way; nothing made is then left.
+bool makewindow(Window* w, const char* title, int width, int height, const char* iconfile) {
+    const Xwatch watch;
+    // The size given is the outer one, frame and caption included; the game's
+    // click bands assume a frame of 4 pixels at the sides and bottom and 25
+    // above, so the client area, which SDL sizes, is that much smaller.
+    constexpr int framesides = 4, frametop = 25;
+    w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (w->window == nullptr) return false;
+    seticon(w->window, iconfile);
+    // A window without a GL context would stay black: it is no window, and
+    // start-up says so. SDL makes a context of its own as it makes a GL
+    // window, to learn what GL offers; a refusal then is a refusal here.
+    if (watch.clean()) w->context = SDL_GL_CreateContext(w->window);
+    if (w->context != nullptr) {
+        SDL_GL_MakeCurrent(w->window, w->context);
+        // Wait for the display's refresh where it has one, so play does not burn a core.
+        SDL_GL_SetSwapInterval(1);
+        if (watch.settled()) return true;
+        SDL_GL_MakeCurrent(w->window, nullptr);
+        SDL_GL_DeleteContext(w->context);
+        w->context = nullptr;
+    }
+    // Gone before start-up's box shows, still watched: the refusals that
+    // follow a refusal are not Xlib's to answer either.
+    SDL_DestroyWindow(w->window);
+    w->window = nullptr;
+    return false;
+}
+
 void translate(const SDL_Event& e) {
     if (padevent(e)) return;
     switch (e.type) {
@@ -109,38 +157,10 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     auto* w = new Window;
     w->proc = proc;
-    // The size given is the outer one, frame and caption included; the game's
-    // click bands assume a frame of 4 pixels at the sides and bottom and 25
-    // above, so the client area, which SDL sizes, is that much smaller.
-    constexpr int framesides = 4, frametop = 25;
-    w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (w->window == nullptr) {
+    if (!makewindow(w, title, width, height, iconfile)) {
         delete w;
         return nullptr;
     }
-    // Read without an image library, sparing the game one and its codecs; a
-    // missing, damaged or lying icon file leaves the default icon, without a word.
-    if (iconfile != nullptr) {
-        if (std::optional<Icon> icon = readicon(iconfile)) {
-            if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height,
-                                                                    32, icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
-                SDL_SetWindowIcon(w->window, s);
-                SDL_FreeSurface(s);
-            }
-        }
-    }
-    // A window without a GL context would stay black: it is no window, and
-    // start-up says so.
-    w->context = SDL_GL_CreateContext(w->window);
-    if (w->context == nullptr) {
-        SDL_DestroyWindow(w->window);
-        delete w;
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(w->window, w->context);
-    // Wait for the display's refresh where it has one, so play does not burn a core.
-    SDL_GL_SetSwapInterval(1);
     if (proc != nullptr) proc(w, WM_CREATE, 0, 0);
     return w;
 }

@@ -3,6 +3,7 @@
 // that starts afresh instead of bursting after the process was held up.
 #include "platform/ticker.h"
 
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -35,6 +36,10 @@ void runticker(int periodms, TickerProc proc, const Tickerclock& clock) {
 
 bool startticker(int periodms, TickerProc proc) {
     if (periodms <= 0 || proc == nullptr) return false;
-    std::thread([periodms, proc] { runticker(periodms, proc, steadyclock); }).detach();
+    try {
+        std::thread([periodms, proc] { runticker(periodms, proc, steadyclock); }).detach();
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had
+    }
     return true;
 }

@@ -10,8 +10,12 @@
 
 namespace {
 // Runs before every ordinary static object (the models among them), so it
-// marks the end of loading the program and its libraries.
-__attribute__((constructor(101))) void markloaded() { startupmark("loaded"); }
+// marks the end of loading the program and its libraries. The standard
+// streams are made sure of first: the models open their files before main.
+__attribute__((constructor(101))) void markloaded() {
+    openstandardstreams();
+    startupmark("loaded");
+}
 }  // namespace
 
 int main() {

@@ -35,6 +35,16 @@ void MusicThread() {
     }
 }
 
+namespace {
+// Start-up cannot go on: closes the window, then shows the text in the
+// error box. Returns the exit code that says so.
+int abandon(void* window, const char* text) {
+    closewindow(window);
+    showerror(text);
+    return 1;
+}
+}  // namespace
+
 int orbivanemain() {
     // Without its sound the program will not start; no window is made yet.
     if (!hassound("explosion")) {
@@ -63,11 +73,14 @@ int orbivanemain() {
     skycube = new Skycube;
     startupmark("sky box");
 
-    startticker(14, cbFunct);
+    // The game cannot go on without its timer or its music thread: the first
+    // frame waits for the music. Out of threads, the window goes, so that it
+    // is not left behind the box.
+    if (!startticker(14, cbFunct)) return abandon(window, "could not start the game's timer");
     setuplighting();
     startupmark("ticker and light");
 
-    startthread(MusicThread);
+    if (!startthread(MusicThread)) return abandon(window, "could not start the music");
     // The first frame waits until the music thread has opened the piece,
     // however long loading the soundfont takes.
     while (!musicrolling) sleepms(1);

@@ -14,16 +14,18 @@ trap 'kill $(cat "$work"/pid* 2>/dev/null) $(jobs -p) 2>/dev/null; wait; stop_ga
 
 # What a sanitizer says when it finds a fault.
 sanitizerwords='AddressSanitizer|LeakSanitizer|ThreadSanitizer|UndefinedBehaviorSanitizer|runtime error:'
+# All the game says without a display: its one line, no library's words before it.
+nodisplayline='orbivane: no display to open a window on; run it from a desktop session (is DISPLAY set?)'
 
 # onerun N: one start and close; prints why when it goes wrong.
 onerun() {
   local n=$1 log=$work/run$1.log pid win status end
   if [ $((n % 10)) -eq 0 ]; then
-    (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$ORBIVANE") \
-      >"$log" 2>&1 </dev/null
+    (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
+      "$ORBIVANE") >"$log" 2>&1 </dev/null
     status=$?
     [ "$status" -eq 1 ] || { echo "run $n without a display: status $status"; return 1; }
-    grep -q "no display" "$log" || { echo "run $n without a display: no message"; return 1; }
+    [ "$(cat "$log")" = "$nodisplayline" ] || { echo "run $n without a display said:"; cat "$log"; return 1; }
   else
     (cd "$ORBIVANE_ASSETS" && ORBIVANE_STARTUP_TIMES=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
       exec "$ORBIVANE") >"$log" 2>&1 &

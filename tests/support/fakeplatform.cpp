@@ -96,6 +96,8 @@ void sleepms(int ms) {
     else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void openstandardstreams() {}
+
 void trimheap() {}
 
 void showerror(const char* text) { fake::errors.emplace_back(text); }
@@ -126,4 +128,7 @@ bool playmusic() {
     return played;
 }
 
-void startthread(void (*fn)()) { std::thread(fn).detach(); }
+bool startthread(void (*fn)()) {
+    std::thread(fn).detach();
+    return true;
+}
