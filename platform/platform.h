@@ -12,7 +12,8 @@
 enum : unsigned {
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
-    WM_PAINT = 0x000F,  // the window was uncovered or shown again and must be drawn anew
+    WM_KILLFOCUS = 0x0008,  // the window lost the keyboard's focus or was minimised
+    WM_PAINT = 0x000F,      // the window was uncovered, shown again or resized and must be drawn anew
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_KEYDOWN = 0x0100,
@@ -28,6 +29,7 @@ enum : unsigned {
     VK_RIGHT = 0x27,
     VK_DOWN = 0x28,
     VK_RCONTROL = 0xA3,
+    VK_GAMEPAD_A = 0xC3,  // a gamepad's A button, pressed (see the pads below)
 };
 
 // One message from the window: for a key its virtual-key code is in wparam,
@@ -43,6 +45,31 @@ struct Message {
 using WindowProc = std::int32_t (*)(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
 
 // ===== Window and events (sdl_window.cpp)
+
+// How the window is to open, asked for before openwindow: its client area
+// scale times the size openwindow is given (1, the default, is that size
+// exactly), and whether it opens in desktop fullscreen.
+void setwindowoptions(int scale, bool fullscreen);
+
+// The largest scale whose window, client area and frame, fits the usable
+// part of the first screen, at least 1; the client area is width - 8 by
+// height - 29 at scale 1, as openwindow makes it.
+int largestwindowscale(int width, int height);
+
+// Where the picture goes in the window's drawable, in its pixels from the
+// bottom left: the picture of the client area at scale 1 scaled uniformly by
+// the largest factor that fits, centred. The rest of the drawable is black
+// bars. At scale 1 in a window it is the whole client area.
+struct Picturearea {
+    int x, y, width, height;
+};
+Picturearea picturearea(void* window);
+
+// F11 and Alt+Enter toggle desktop fullscreen on the display the window is
+// on (the desktop's own resolution, never a mode switch); leaving it gives
+// back the window where it was. Clicks, wherever the picture stands, reach
+// the window procedure in the client area's coordinates at scale 1; a click
+// on a bar reaches it not at all.
 
 // True when there is a display to open a window on.
 bool hasdisplay();
@@ -92,17 +119,29 @@ bool keyheld(unsigned vk);
 //   A, right shoulder, right trigger past half        hold Right Ctrl
 //   d-pad up/down, left stick past 30 % up/down       Up / Down, one key-down a push,
 //                                                     repeating after 660 ms at 25 a second
-//   A                                                 Enter
+//   A                                                 VK_GAMEPAD_A, which the game takes
+//                                                     as a choice or ignores; it fires
+//                                                     only until spendpadpress()
 //   Start                                             P, then Enter: P acts only in play
 //                                                     and pause, Enter only outside them
 //   B, Back                                           Escape
 // Pads are looked for once the first frame is on show (at once when no
 // window is open), so the search adds nothing to the wait for the window.
 
+// The A press just taken was used as a choice, or is to do nothing: held on,
+// it does not fire, and the tap it latched is forgotten, until A is
+// released and pressed again.
+void spendpadpress();
+
 // Shakes every pad that can for about this many milliseconds.
 void rumble(int ms);
 
 // ===== Sound and music (sdl_mixer.cpp, sdl_sound.cpp)
+
+// Turns all sound, the music and the explosions, off or on. The music goes
+// on silently while off, so turning it on again brings it back where it has
+// got to. May be asked before any sound is made.
+void setmuted(bool muted);
 
 // True when the program carries a sound of this name (any case).
 bool hassound(const char* name);

@@ -62,6 +62,8 @@ struct Pad {
     int axes[SDL_CONTROLLER_AXIS_MAX] = {};
     bool holds[padkeys] = {};
     Uint64 nextrepeat[padkeys] = {};  // for Up and Down: when the held push next repeats
+    bool apressed = false;            // A was pressed since its press was last spent
+    bool aspent = false;              // A's press was spent: it fires only once pressed again
 };
 std::vector<Pad> pads;
 bool padsstarted = false;  // the game-controller subsystem has been asked for
@@ -74,7 +76,8 @@ bool padholds(const Pad& p, Padkey k) {
     case padleft: return padbutton(p, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -stickdeadzone;
     case padright: return padbutton(p, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > stickdeadzone;
     case padfire:
-        return padbutton(p, SDL_CONTROLLER_BUTTON_A) || padbutton(p, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) ||
+        return (padbutton(p, SDL_CONTROLLER_BUTTON_A) && !p.aspent) ||
+               padbutton(p, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) ||
                p.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] >= triggerhalf;
     // The stick's y axis grows downwards.
     case padup: return padbutton(p, SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -stickdeadzone;
@@ -150,7 +153,10 @@ void padbuttonevent(const SDL_ControllerButtonEvent& e) {
     if (e.state == SDL_PRESSED) {
         p->buttons |= bit;
         switch (e.button) {
-        case SDL_CONTROLLER_BUTTON_A: keydown(VK_RETURN); break;
+        case SDL_CONTROLLER_BUTTON_A:
+            p->apressed = true;
+            keydown(VK_GAMEPAD_A);
+            break;
         case SDL_CONTROLLER_BUTTON_START:
             keydown('P');
             keydown(VK_RETURN);
@@ -161,6 +167,7 @@ void padbuttonevent(const SDL_ControllerButtonEvent& e) {
         }
     } else {
         p->buttons &= ~bit;
+        if (e.button == SDL_CONTROLLER_BUTTON_A) p->aspent = false;
     }
     padchanged(*p);
 }
@@ -235,4 +242,20 @@ bool keyheld(unsigned vk) {
 
 void rumble(int ms) {
     for (const Pad& p : pads) SDL_GameControllerRumble(p.controller, 0xFFFF, 0xFFFF, static_cast<Uint32>(ms));
+}
+
+// A press and its release may come in one poll: the tap it latched is
+// forgotten all the same.
+void spendpadpress() {
+    bool spent = false;
+    for (Pad& p : pads) {
+        if (!p.apressed && !padbutton(p, SDL_CONTROLLER_BUTTON_A)) continue;
+        spent = true;
+        p.apressed = false;
+        p.aspent = padbutton(p, SDL_CONTROLLER_BUTTON_A);
+        p.holds[padfire] = padholds(p, padfire);
+    }
+    if (!spent) return;
+    for (Polledkey& key : polledkeys)
+        if (key.vk == VK_RCONTROL) key.pressed = false;
 }

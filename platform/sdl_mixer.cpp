@@ -1,7 +1,8 @@
 // The mixer on SDL2: SDL_mixer loaded when sound is first wanted, every
 // function the platform calls checked as it is loaded, the audio device
 // opened once with the mix's levels, the frame clock the music is timed by,
-// and the synthesiser's messages passed on within a budget.
+// all sound turned off and on, and the synthesiser's messages passed on
+// within a budget.
 // Threads: audioready is called by whichever thread first wants sound (the
 // read-ahead, the sound warm-up, the music thread); countmixed and
 // musicstopped run on SDL's audio thread; the synthesiser writes its
@@ -137,8 +138,14 @@ bool loadmixer() {
     return true;
 }
 
+// All sound off: the mix goes on as ever, music, explosions and the
+// synthesiser's echoes, and what reaches the device is silence. Its levels
+// are untouched, so turning sound on again gives the same balance.
+std::atomic<bool> muted{false};
+
 // Runs on the audio thread after each buffer is mixed; touches no mixer state.
-void countmixed(void*, Uint8*, int bytes) {
+void countmixed(void*, Uint8* stream, int bytes) {
+    if (muted) SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
     const Uint64 now = mixedframes.fetch_add(static_cast<Uint64>(bytes / framebytes)) + bytes / framebytes;
     Uint64 end = musicendframe.load();
     // Only the round that set this end is told, and only once.
@@ -189,3 +196,5 @@ bool audioready() {
     });
     return ready;
 }
+
+void setmuted(bool off) { muted = off; }

@@ -1,7 +1,8 @@
 // The window and its events on SDL2: whether there is a display, the one
 // window with its GL context and icon, made under a watch on what the X
-// server says meanwhile (sdl_xwatch.cpp), and SDL's events translated into the game's own
-// messages, handed out by peekmessage.
+// server says meanwhile (sdl_xwatch.cpp), at the scale or in the fullscreen
+// asked for, where the picture stands in it, and SDL's events translated
+// into the game's own messages, handed out by peekmessage.
 // Threads: the main thread alone; the window and the queue are never touched
 // from another.
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "platform/icon.h"
+#include "platform/picturefit.h"
 #include "platform/sdl_side.h"
 #include "platform/startupmark.h"
 
@@ -20,9 +22,23 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     WindowProc proc = nullptr;
+    int clientwidth = 0, clientheight = 0;  // the client area at scale 1, where clicks are measured
 };
 
 std::deque<Message> queue;  // translated messages not yet taken
+Window* shown = nullptr;    // the window open, if any
+
+// What the command line asked of the window.
+int windowscale = 1;
+bool startfullscreen = false;
+
+// The window's frame as the game's click bands assume it: 4 pixels at the
+// sides and bottom and a caption of 25 above the client area.
+constexpr int framesides = 4, frametop = 25;
+
+// The X window class the game's window is known by, which a desktop's dock
+// matches with the launcher's StartupWMClass.
+constexpr const char* windowclass = "GLSample";
 
 // Finding no display, SDL falls back to drawing off screen, where nobody
 // could see or play the game; that counts as no display unless asked for.
@@ -52,6 +68,8 @@ bool nodisplaynamed() {
 bool videoready() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (nodisplaynamed()) return false;
+    // Read by SDL's X11 driver as it starts; one the player set stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowclass, 0);
     // An X server with no other client resets itself when the last one
     // leaves, such as an error box shown before the window: a connection
     // made during the reset fails and SDL falls back to off screen. A short
@@ -87,10 +105,13 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
     const Xwatch watch;
     // The size given is the outer one, frame and caption included; the game's
     // click bands assume a frame of 4 pixels at the sides and bottom and 25
-    // above, so the client area, which SDL sizes, is that much smaller.
-    constexpr int framesides = 4, frametop = 25;
-    w->window = SDL_CreateWindow(title, 0, 0, width - 2 * framesides, height - frametop - framesides,
-                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    // above, so the client area, which SDL sizes, is that much smaller. A
+    // high-density screen gives the GL drawable all its pixels.
+    w->clientwidth = width - 2 * framesides;
+    w->clientheight = height - frametop - framesides;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (startfullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window = SDL_CreateWindow(title, 0, 0, w->clientwidth * windowscale, w->clientheight * windowscale, flags);
     if (w->window == nullptr) return false;
     seticon(w->window, iconfile);
     // A window without a GL context would stay black: it is no window, and
@@ -113,6 +134,29 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
     return false;
 }
 
+// F11, or Enter with Alt held: the window's own keys, not the game's.
+bool fullscreenkey(const SDL_KeyboardEvent& k) {
+    const SDL_Keycode key = k.keysym.sym;
+    return key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT) != 0);
+}
+
+void togglefullscreen(Window* w) {
+    const bool on = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(w->window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A left click, in the window's points, goes to the game in the client
+// area's coordinates at scale 1; one on a bar goes nowhere.
+void click(const SDL_MouseButtonEvent& b) {
+    if (b.button != SDL_BUTTON_LEFT || shown == nullptr) return;
+    int width = 0, height = 0, x = 0, y = 0;
+    SDL_GetWindowSize(shown->window, &width, &height);
+    const Fitted picture = fitpicture(width, height, shown->clientwidth, shown->clientheight);
+    if (!pointinpicture(picture, shown->clientwidth, shown->clientheight, b.x, b.y, &x, &y)) return;
+    const auto packed = (static_cast<std::uint32_t>(y) & 0xffff) << 16 | (static_cast<std::uint32_t>(x) & 0xffff);
+    queue.push_back({WM_LBUTTONDOWN, 0, static_cast<std::int32_t>(packed)});
+}
+
 void translate(const SDL_Event& e) {
     if (padevent(e)) return;
     switch (e.type) {
@@ -120,20 +164,23 @@ void translate(const SDL_Event& e) {
         // The window's close box, or the system asking the program to end.
         queue.push_back({WM_CLOSE, 0, 0});
         break;
-    case SDL_KEYDOWN: keyevent(e.key); break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-            const auto x = static_cast<std::uint32_t>(e.button.x) & 0xffff;
-            const auto y = static_cast<std::uint32_t>(e.button.y) & 0xffff;
-            queue.push_back({WM_LBUTTONDOWN, 0, static_cast<std::int32_t>((y << 16) | x)});
-        }
+    case SDL_KEYDOWN:
+        if (!fullscreenkey(e.key)) keyevent(e.key);
+        else if (!e.key.repeat && shown != nullptr) togglefullscreen(shown);
         break;
+    case SDL_MOUSEBUTTONDOWN: click(e.button); break;
     case SDL_WINDOWEVENT:
-        // Uncovered, mapped again or restored from the task bar: the picture
-        // the window held is gone until a frame is drawn.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED)
-            queue.push_back({WM_PAINT, 0, 0});
+        switch (e.window.event) {
+        // Uncovered, mapped again, restored from the task bar or resized:
+        // the picture the window held is gone until a frame is drawn.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: queue.push_back({WM_PAINT, 0, 0}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: queue.push_back({WM_KILLFOCUS, 0, 0}); break;
+        default: break;
+        }
         break;
     default:
         break;
@@ -148,6 +195,32 @@ void queuemessage(const Message& m) { queue.push_back(m); }
 
 bool hasdisplay() { return videoready(); }
 
+void setwindowoptions(int scale, bool fullscreen) {
+    windowscale = scale < 1 ? 1 : scale;
+    startfullscreen = fullscreen;
+}
+
+int largestwindowscale(int width, int height) {
+    SDL_Rect usable{};
+    if (!videoready() || SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int clientwidth = width - 2 * framesides, clientheight = height - frametop - framesides;
+    int scale = 1;
+    while (scale < 64 && (scale + 1) * clientwidth + 2 * framesides <= usable.w &&
+           (scale + 1) * clientheight + frametop + framesides <= usable.h)
+        ++scale;
+    return scale;
+}
+
+Picturearea picturearea(void* window) {
+    const auto* w = static_cast<Window*>(window);
+    if (w == nullptr) return {0, 0, 0, 0};
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(w->window, &width, &height);
+    const Fitted f = fitpicture(width, height, w->clientwidth, w->clientheight);
+    // GL counts rows from the bottom.
+    return {f.x, height - f.y - f.height, f.width, f.height};
+}
+
 void* openwindow(const char* title, int width, int height, const char* iconfile, WindowProc proc) {
     if (!videoready()) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -161,6 +234,7 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
         delete w;
         return nullptr;
     }
+    shown = w;
     if (proc != nullptr) proc(w, WM_CREATE, 0, 0);
     return w;
 }
@@ -172,6 +246,7 @@ void closewindow(void* window) {
     if (w->context != nullptr) SDL_GL_DeleteContext(w->context);
     if (w->proc != nullptr) w->proc(w, WM_DESTROY, 0, 0);
     SDL_DestroyWindow(w->window);
+    if (shown == w) shown = nullptr;
     delete w;
 }
 

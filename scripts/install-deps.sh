@@ -67,6 +67,7 @@ if [ "$mode" = test ]; then
     "gdb|has gdb|gdb"
     "openssl|has openssl|openssl"
     "procps|has pgrep|pgrep (procps)"
+    "openbox|has openbox|a small window manager (the fullscreen tests need one)"
     "locales|has localedef && anyfile '/usr/share/i18n/locales/de_DE'|the C library's locale sources (a test reads numbers in a German locale)"
   )
 fi

@@ -39,6 +39,18 @@ bool inband(int x, int y, int top, int bottom) {
 void onkeydown(std::uint32_t key) {
     const int state = gamestate;
     switch (key) {
+    case VK_GAMEPAD_A:
+        // A chooses where Enter does, on the menu and the instructions, and
+        // fires in play; on the paused and end screens it does nothing. A
+        // press that chose does not fire the game it starts, nor one taken
+        // anywhere but in play the game it comes back to.
+        if (state != stateplaying) spendpadpress();
+        if (state == statemenu || state == stateinstructions) onkeydown(VK_RETURN);
+        break;
+    case 'M':
+        soundmuted = !soundmuted;
+        setmuted(soundmuted);
+        break;
     case VK_RETURN:
         if (state == stateinstructions) {
             gamestate = statemenu;
@@ -132,6 +144,11 @@ std::int32_t WndProc(void* window, unsigned message, std::uint32_t wparam, std::
     case WM_LBUTTONDOWN:
         onleftbutton(lparam);
         return 0;
+    case WM_KILLFOCUS:
+        // The player switched away or minimised the window: play waits, as
+        // after P, until P (or Start) resumes it.
+        if (gamestate == stateplaying) gamestate = statepaused;
+        return 0;
     default:
         return defaultwindowproc(window, message, wparam, lparam);
     }
@@ -210,6 +227,10 @@ int mainloop(void* window) {
         // run since to set it again.
         const Shown now = shownnow();
         if (exposed || !(now == last)) {
+            // The picture fills the window at its size, or stands scaled
+            // between black bars, which the frame's clear paints.
+            const Picturearea area = picturearea(window);
+            glViewport(area.x, area.y, area.width, area.height);
             drawframe();
             swapbuffers(window);
             last = now;

@@ -4,3 +4,4 @@
 int window_width = 800;
 int window_height = 600;
 std::atomic<bool> musicrolling{false};
+bool soundmuted = false;

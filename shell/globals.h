@@ -19,3 +19,4 @@
 extern int window_width;                // window's outer width, 800 (client 792), and the aspect's numerator; fixed
 extern int window_height;               // window's outer height, 600 (client 571), and the aspect's denominator; fixed
 extern std::atomic<bool> musicrolling;  // set by the music thread once it has tried to open the music
+extern bool soundmuted;                 // all sound off, as M or --mute asked; main thread only

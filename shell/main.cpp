@@ -1,24 +1,52 @@
-// The program's entry: checks for a display, then runs the game, and ends
-// the process through the platform on every way out. With
-// ORBIVANE_STARTUP_TIMES set it also marks when the program was loaded and
-// when the models, read before main, were done.
+// The program's entry: reads the command line, checks for a display, then
+// runs the game, and ends the process through the platform on every way
+// out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
+// loaded and when the models, read before main, were done.
 #include <cstdio>
 
 #include "backdrop/skycube.h"
 #include "platform/platform.h"
+#include "shell/globals.h"
+#include "shell/options.h"
 #include "shell/startup.h"
 
 namespace {
+
+Options options;
+bool commandlineread = false;
+
+// --help and --version answer, and a command line with a fault is refused,
+// before anything is opened or shown: the models are read before main, and
+// a folder without them would have them say so first.
+void takecommandline(int argc, const char* const* argv) {
+    if (commandlineread) return;
+    commandlineread = true;
+    const Commandline line = readcommandline(argc, argv);
+    if (!line.fault.empty()) {
+        std::fprintf(stderr, "%s\n", line.fault.c_str());
+        endprocess(2);
+    }
+    if (line.options.help || line.options.version) {
+        std::fputs((line.options.help ? usagetext() : versiontext()).c_str(), stdout);
+        endprocess(0);
+    }
+    options = line.options;
+}
+
 // Runs before every ordinary static object (the models among them), so it
 // marks the end of loading the program and its libraries. The standard
 // streams are made sure of first: the models open their files before main.
-__attribute__((constructor(101))) void markloaded() {
+// The C library hands such a function the command line as it does main.
+__attribute__((constructor(101))) void markloaded(int argc, char** argv, char**) {
     openstandardstreams();
+    if (argv != nullptr) takecommandline(argc, argv);
     startupmark("loaded");
 }
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    takecommandline(argc, argv);
     startupmark("models");
     // The sky's image takes no window to paint: a thread of its own paints
     // it while the display, the window and the GL context are being set up.
@@ -30,6 +58,19 @@ int main() {
         endprocess(1);
     }
     startupmark("display");
+    if (options.scale > 1) {
+        const int largest = largestwindowscale(window_width, window_height);
+        if (options.scale > largest) {
+            std::fprintf(stderr, "orbivane: --scale %d does not fit this screen; the largest that fits is %d\n",
+                         options.scale, largest);
+            endprocess(2);
+        }
+    }
+    setwindowoptions(options.scale, options.fullscreen);
+    if (options.mute) {
+        soundmuted = true;
+        setmuted(true);
+    }
     // Never returns: the threads still running must not see the static
     // objects destroyed (see shell/globals.h).
     endprocess(orbivanemain());

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         Control{"stick_left_past_30_percent", -1, SDL_CONTROLLER_AXIS_LEFTX, -deadzone - 1, {}, left},
         Control{"stick_right_at_30_percent", -1, SDL_CONTROLLER_AXIS_LEFTX, deadzone, {}, none},
         Control{"stick_right_past_30_percent", -1, SDL_CONTROLLER_AXIS_LEFTX, deadzone + 1, {}, right},
-        Control{"a_fires_and_is_enter", SDL_CONTROLLER_BUTTON_A, 0, 0, {VK_RETURN}, fire},
+        Control{"a_fires_and_says_it_was_pressed", SDL_CONTROLLER_BUTTON_A, 0, 0, {VK_GAMEPAD_A}, fire},
         Control{"right_shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0, 0, {}, fire},
         Control{"right_trigger_below_half", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16383, {}, none},
         Control{"right_trigger_at_half", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384, {}, fire},
@@ -170,6 +170,45 @@ TEST_F(Pads, ATapBetweenTwoTicksCountsOnce) {
     drain();
     EXPECT_EQ(polled(), (Polled{false, true, true})) << "the tick after the tap";
     EXPECT_EQ(polled(), none) << "the tick after that";
+}
+
+// An A press the game spent (as a choice, or on a screen where it does
+// nothing) fires neither while held nor by the tap it latched, whether it is
+// still held or was let go within the same poll; A pressed again fires. Other
+// fire controls are not spent with it.
+TEST_F(Pads, ASpentPressFiresOnlyOncePressedAgain) {
+    Virtualpad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    drain();
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(keysdown(), Keys{VK_GAMEPAD_A});
+    spendpadpress();
+    EXPECT_EQ(polled(), none) << "held, spent";
+    pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    drain();
+    EXPECT_EQ(polled(), fire) << "the shoulder beside the spent A";
+    pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    drain();
+    polled();
+    EXPECT_EQ(polled(), none) << "the shoulder let go, A still held and spent";
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    drain();
+    EXPECT_EQ(polled(), none) << "let go";
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(keysdown(), Keys{VK_GAMEPAD_A});
+    EXPECT_EQ(polled(), fire) << "pressed again";
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    drain();
+    polled();
+
+    // Pressed and let go within one poll, then spent: the tap is forgotten.
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    pump();
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    pump();
+    EXPECT_EQ(keysdown(), Keys{VK_GAMEPAD_A});
+    spendpadpress();
+    EXPECT_EQ(polled(), none) << "a tap spent";
 }
 
 // A push of Up or Down sends one key-down at once; held, it repeats from

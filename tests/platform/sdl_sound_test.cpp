@@ -300,6 +300,41 @@ void withoutanaudiodeviceeverythingissilent() {
     verdict(playmusic() ? 4 : 0);
 }
 
+// Muted before any sound, as --mute starts the game: the music plays on and
+// an explosion goes off, and not a sample is heard; unmuted, the music is
+// heard again at once, at its level; muted again, silence.
+void muteissilenceandunmutebringsthemusicback() {
+    capturetofile();
+    setmuted(true);
+    if (!hassound("explosion")) verdict(2);
+    if (!openmusic("music.mid")) verdict(3);
+    std::thread([] {
+        for (;;) playmusic();
+    }).detach();
+    // A quarter of a second lets what was mixed before a change reach the file.
+    constexpr std::size_t settle = secondbytes / 4;
+    if (!waitforbytes(secondbytes, 20)) verdict(4);
+    std::size_t start = capturedbytes();
+    playsound("explosion");
+    if (!waitforbytes(start + secondbytes, 10)) verdict(5);
+    std::vector<std::int16_t> s = captured(start);
+    const double mutedpeak = peak(s, 0, s.size());
+    setmuted(false);
+    start = capturedbytes() + settle;
+    if (!waitforbytes(start + 2 * secondbytes, 10)) verdict(6);
+    s = captured(start);
+    const double unmutedrms = rms(s, 0, 2 * rate * 2);
+    setmuted(true);
+    start = capturedbytes() + settle;
+    if (!waitforbytes(start + secondbytes, 10)) verdict(7);
+    s = captured(start);
+    const double mutedagainpeak = peak(s, 0, rate * 2);
+    std::fprintf(stderr, "muted peak %.5f, unmuted rms %.4f, muted again peak %.5f\n", mutedpeak, unmutedrms,
+                 mutedagainpeak);
+    // The game's music plays at about -26 dBFS RMS: unmuted it is well above -40.
+    verdict(mutedpeak == 0 && mutedagainpeak == 0 && unmutedrms > 0.01 ? 0 : 8);
+}
+
 class Platformaudio : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -325,6 +360,10 @@ TEST_F(Platformaudio, MusicRoundsFollowWithoutAHole) {
 
 TEST_F(Platformaudio, MixIsBalancedAndDoesNotClip) {
     EXPECT_EXIT(mixisbalancedanddoesnotclip(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Platformaudio, MutedIsSilentAndUnmutedBringsTheMusicBack) {
+    EXPECT_EXIT(muteissilenceandunmutebringsthemusicback(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Platformaudio, MissingMusicFailsAtOnce) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "screens/screens.h"
 #include "shell/game.h"
@@ -28,6 +29,7 @@ std::string keyname(unsigned vk) {
     case VK_ESCAPE: return "Escape";
     case VK_UP: return "Up";
     case VK_DOWN: return "Down";
+    case VK_GAMEPAD_A: return "padA";
     default: return std::isalnum(static_cast<int>(vk)) ? std::string(1, static_cast<char>(vk)) : "key" + std::to_string(vk);
     }
 }
@@ -120,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{stateinstructions, WM_KEYDOWN, 'P', 0, 0, 0, stateinstructions, false},
         Transition{statelost, WM_KEYDOWN, 'P', 0, 0, 0, statelost, false},
         Transition{stateplaying, WM_KEYDOWN, VK_UP, 0, 0, 1, stateplaying, false},
-        Transition{statepaused, WM_KEYDOWN, VK_DOWN, 0, 0, 1, statepaused, false}),
+        Transition{statepaused, WM_KEYDOWN, VK_DOWN, 0, 0, 1, statepaused, false},
+        // A pad's A chooses as Enter does on the menu and the instructions,
+        // and changes nothing in play, in the pause or on the end screens.
+        Transition{statemenu, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 0, stateplaying, false},
+        Transition{statemenu, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 1, stateinstructions, false},
+        Transition{statemenu, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 2, -1, false},
+        Transition{stateinstructions, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 1, statemenu, false},
+        Transition{stateplaying, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 0, stateplaying, false},
+        Transition{statepaused, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 0, statepaused, false},
+        Transition{statelost, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 0, statelost, false},
+        Transition{statewon, WM_KEYDOWN, VK_GAMEPAD_A, 0, 0, 0, statewon, false}),
     [](const ::testing::TestParamInfo<Transition>& info) {
         const Transition& t = info.param;
         const std::string what = t.message == WM_KEYDOWN
@@ -128,6 +140,46 @@ INSTANTIATE_TEST_SUITE_P(
                                      : "click_" + std::to_string(t.x) + "_" + std::to_string(t.y);
         return statename(t.from) + "_" + what + "_highlight" + std::to_string(t.selection);
     });
+
+// The A press that chose, or that meant nothing, is spent: it fires neither
+// the game it starts nor the one it comes back to. In play it fires.
+TEST_F(Game, PadAIsSpentEverywhereButInPlay) {
+    for (int state = statemenu; state <= statewon; ++state) {
+        fake::reset();
+        gamestate = state;
+        menusel = 1;
+        key(VK_GAMEPAD_A);
+        EXPECT_EQ(fake::padpressesspent, state == stateplaying ? 0 : 1) << statename(state);
+    }
+}
+
+// M turns all sound off and on again in every state, and changes nothing else.
+TEST_F(Game, MTurnsAllSoundOffAndOn) {
+    for (int state = statemenu; state <= statewon; ++state) {
+        fake::reset();
+        gamestate = state;
+        key('M');
+        key('M');
+        EXPECT_EQ(fake::mutes, (std::vector<bool>{true, false})) << statename(state);
+        EXPECT_EQ(gamestate, state);
+    }
+}
+
+// Switching away from the game in play pauses it as P does; the focus
+// coming back does not resume it. Other screens stay as they are.
+TEST_F(Game, LosingTheFocusPausesOnlyPlay) {
+    for (int state = statemenu; state <= statewon; ++state) {
+        gamestate = state;
+        EXPECT_EQ(WndProc(nullptr, WM_KILLFOCUS, 0, 0), 0);
+        EXPECT_EQ(gamestate, state == stateplaying ? int{statepaused} : state) << statename(state);
+    }
+    gamestate = stateplaying;
+    WndProc(nullptr, WM_KILLFOCUS, 0, 0);
+    WndProc(nullptr, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(gamestate, statepaused) << "a second loss of focus does not resume";
+    key('P');
+    EXPECT_EQ(gamestate, stateplaying);
+}
 
 TEST_F(Game, CloseRequestQuitsFromEveryState) {
     for (int state = statemenu; state <= statewon; ++state) {

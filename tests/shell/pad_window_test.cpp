@@ -113,7 +113,7 @@ void play(Display* d) {
         };
     };
 
-    // Start on "Play" starts the game. (A would too, but A also fires.)
+    // Start on "Play" starts the game, as A would.
     tap(*pad, SDL_CONTROLLER_BUTTON_START, instate(stateplaying));
 
     // The stick pushed right steers right, the d-pad left steers back.

@@ -22,6 +22,8 @@ int musicopenms = 0;
 int quitafterswaps = 0;
 std::function<void(int)> onsleep;
 std::vector<bool> musicplays;
+std::vector<bool> mutes;
+int padpressesspent = 0;
 
 void reset() {
     heldkeys.clear();
@@ -42,6 +44,8 @@ void reset() {
     quitafterswaps = 0;
     onsleep = nullptr;
     musicplays.clear();
+    mutes.clear();
+    padpressesspent = 0;
 }
 }  // namespace fake
 
@@ -97,6 +101,16 @@ void sleepms(int ms) {
 }
 
 void openstandardstreams() {}
+
+void setwindowoptions(int, bool) {}
+
+int largestwindowscale(int, int) { return 1; }
+
+Picturearea picturearea(void*) { return {0, 0, 792, 571}; }
+
+void spendpadpress() { fake::padpressesspent += 1; }
+
+void setmuted(bool muted) { fake::mutes.push_back(muted); }
 
 void trimheap() {}
 
