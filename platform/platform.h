@@ -65,6 +65,11 @@ struct Picturearea {
 };
 Picturearea picturearea(void* window);
 
+// Puts the window in desktop fullscreen or back; a frame is due after it
+// (a WM_PAINT follows once the size has changed). It takes a window manager
+// that does fullscreen: without one, the window stays as it is.
+void setfullscreen(void* window, bool on);
+
 // F11 and Alt+Enter toggle desktop fullscreen on the display the window is
 // on (the desktop's own resolution, never a mode switch); leaving it gives
 // back the window where it was. Clicks, wherever the picture stands, reach

@@ -142,7 +142,7 @@ bool fullscreenkey(const SDL_KeyboardEvent& k) {
 
 void togglefullscreen(Window* w) {
     const bool on = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(w->window, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    setfullscreen(w, !on);
 }
 
 // A left click, in the window's points, goes to the game in the client
@@ -209,6 +209,10 @@ int largestwindowscale(int width, int height) {
            (scale + 1) * clientheight + frametop + framesides <= usable.h)
         ++scale;
     return scale;
+}
+
+void setfullscreen(void* window, bool on) {
+    if (auto* w = static_cast<Window*>(window)) SDL_SetWindowFullscreen(w->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 Picturearea picturearea(void* window) {

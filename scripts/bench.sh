@@ -105,6 +105,42 @@ if [ "${1:-}" = "--usage" ]; then
   exit 0
 fi
 
+# Fullscreen on a 1920 by 1080 screen, run inside one Xvfb of that size with
+# a window manager to do the fullscreen. Prints the frame bench's line, then
+# one line: processor use in play, %.
+if [ "${1:-}" = "--fullscreen" ]; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.1
+  done
+  cd "$root/assets"
+  timeout 120 "$build/bench/frame/bench_frame" fullscreen 2>/dev/null || true
+  cpufull=-
+  "${ORBIVANE_GAME:-$build/shell/orbivane}" --fullscreen >/dev/null 2>&1 &
+  pid=$!
+  w=$(finds $pid Orbivane)
+  if [ -n "$w" ]; then
+    sleep 2
+    echo "bench: play in fullscreen, fire held and the plane swept side to side (20 s)" >&2
+    keys windowfocus --sync "$w" key Return keydown Control_R
+    a=$(ticks $pid)
+    for s in $(seq 20); do
+      [ $((s % 4)) = 1 ] && keys keyup Left keydown Right
+      [ $((s % 4)) = 3 ] && keys keyup Right keydown Left
+      sleep 1
+    done
+    b=$(ticks $pid)
+    keys keyup Left keyup Right keyup Control_R
+    cpufull=$(percent "$a" "$b" 20)
+  fi
+  ends $pid "$w"
+  kill "$wm" 2>/dev/null || true
+  echo "$cpufull"
+  exit 0
+fi
+
 began=$SECONDS
 say() { printf 'bench [%3d s]: %s\n' $((SECONDS - began)) "$*" >&2; }
 
@@ -141,6 +177,15 @@ frame=$(cd "$root/assets" && timeout 120 bash "$xvfb" "$build/bench/frame/bench_
 ms() { sed -n "s/.*$1 \([0-9.]*\) ms.*/\1/p" <<<"$frame"; }
 empty=$(ms empty) sky=$(ms "sky alone") early=$(ms "first seconds") busy=$(ms busy)
 
+say "fullscreen on a 1920 by 1080 screen: sky alone, busy late game, and play's processor use (about 40 s)"
+full=$(XVFB_SCREEN=1920x1080x24 timeout 300 bash "$xvfb" bash "$0" --fullscreen 2>/dev/null) || true
+fullsky=$(sed -n 's/.*fullscreen sky alone \([0-9.]*\) ms.*/\1/p' <<<"$full")
+fullbusy=$(sed -n 's/.*fullscreen busy \([0-9.]*\) ms.*/\1/p' <<<"$full")
+fullwindowsky=$(sed -n 's/.*window sky alone \([0-9.]*\) ms.*/\1/p' <<<"$full")
+fullpicture=$(sed -n 's/^fullscreen \([0-9x]*\) picture.*/\1/p' <<<"$full")
+cpufull=$(tail -n 1 <<<"$full")
+[[ "${cpufull:-x}" =~ ^[0-9]+$ ]] || cpufull=-
+
 say "the timer's rate over 30 s, alone, as a game's load would blur it"
 timer=$(timeout 60 "$build/bench/bench_timer" 30 | sed -n 's/.*error \([-+0-9.]*\) %.*/\1/p') || true
 
@@ -165,6 +210,8 @@ emptyratio=$(ratio "$empty" "$sky")
 earlyratio=$(ratio "$early" "$sky")
 busyratio=$(ratio "$busy" "$sky")
 memratio=$(ratio "$peakgame" "$peakfloor")
+fullskyratio=$(ratio "$fullsky" "$fullwindowsky")
+fullbusyratio=$(ratio "$fullbusy" "$fullwindowsky")
 playnote=""
 [ "$inplay" = no ] && playnote=" (game over early)"
 
@@ -186,6 +233,10 @@ row "frame in play, first seconds" "${early:--} ms (${earlyratio}x sky)" "<= 1.2
   "$(atmost "$earlyratio" 1.2)"
 row "frame in play, busy late game" "${busy:--} ms (${busyratio}x sky)" "<= 2.0x sky alone" \
   "$(atmost "$busyratio" 2.0)"
+row "fullscreen ${fullpicture:-?} sky alone" "${fullsky:--} ms (${fullskyratio}x sky)" "(reported)" "-"
+row "fullscreen ${fullpicture:-?} busy late game" "${fullbusy:--} ms (${fullbusyratio}x sky)" "within a tick, 14 ms" \
+  "$(atmost "${fullbusy:-x}" 14)"
+row "CPU in play, fullscreen 1920x1080" "${cpufull} % of a core" "(reported)" "-"
 row "timer rate over 30 s" "${timer:--} %" "within 0.5 %" "$(within "${timer:-x}" 0.5)"
 row "CPU in the menu" "${cpumenu} % of a core" "<= 10 %" "$(atmost "$cpumenu" 10)"
 row "CPU in the first minute of play" "${cpuplay} % of a core${playnote}" "<= 30 %" "$(atmost "$cpuplay" 30)"

@@ -6,6 +6,9 @@
 // Run it in a display; under Xvfb it measures Mesa's software renderer.
 // "bench_frame immediate" sends the models and glyphs vertex by vertex every
 // frame instead of replaying their compiled lists, to weigh the two.
+// "bench_frame fullscreen" measures the sky alone in the window, then puts
+// the window in fullscreen (which takes a window manager) and measures the
+// sky alone and the busy late game there, the picture scaled to the screen.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -58,10 +61,51 @@ double milliseconds(void* window, int frames, Frame what) {
     return std::chrono::duration<double, std::milli>(clock::now() - start).count() / frames;
 }
 
+// Puts the window in fullscreen and waits, at most five seconds, for its
+// drawable to grow; the picture's place in it is set as the game sets it.
+// False when it never grew: no window manager did it.
+bool gofullscreen(void* window, Picturearea* area) {
+    setfullscreen(window, true);
+    const auto end = clock::now() + std::chrono::seconds(5);
+    Message m;
+    while (clock::now() < end) {
+        while (peekmessage(&m)) {
+        }
+        *area = picturearea(window);
+        if (area->width > 792) {
+            glViewport(area->x, area->y, area->width, area->height);
+            return true;
+        }
+        sleepms(20);
+    }
+    return false;
+}
+
+int fullscreen(void* window) {
+    const int frames = 100;
+    milliseconds(window, 20, Frame::skyalone);
+    const double sky = milliseconds(window, frames, Frame::skyalone);
+    Picturearea area{};
+    if (!gofullscreen(window, &area)) {
+        std::puts("fullscreen: the window did not grow (no window manager?)");
+        return 1;
+    }
+    milliseconds(window, 20, Frame::skyalone);
+    const double bigsky = milliseconds(window, frames, Frame::skyalone);
+    busyworld();
+    milliseconds(window, 20, Frame::game);
+    const double bigbusy = milliseconds(window, frames, Frame::game);
+    std::printf("fullscreen %dx%d picture: window sky alone %.2f ms; fullscreen sky alone %.2f ms (%.2fx), "
+                "fullscreen busy %.2f ms (%.2fx)\n",
+                area.width, area.height, sky, bigsky, bigsky / sky, bigbusy, bigbusy / sky);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "immediate") == 0) drawcompiled = false;
+    const bool measurefullscreen = argc > 1 && std::strcmp(argv[1], "fullscreen") == 0;
     if (!hasdisplay()) {
         std::fputs("bench_frame: no display\n", stderr);
         return 1;
@@ -73,6 +117,7 @@ int main(int argc, char** argv) {
     setuplighting();
     reseteverything();
     gamestate = stateplaying;
+    if (measurefullscreen) return fullscreen(window);
     milliseconds(window, 20, Frame::game);  // warm the renderer up
     milliseconds(window, 20, Frame::skyalone);
     const int frames = 200;

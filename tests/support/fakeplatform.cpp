@@ -108,6 +108,8 @@ int largestwindowscale(int, int) { return 1; }
 
 Picturearea picturearea(void*) { return {0, 0, 792, 571}; }
 
+void setfullscreen(void*, bool) {}
+
 void spendpadpress() { fake::padpressesspent += 1; }
 
 void setmuted(bool muted) { fake::mutes.push_back(muted); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command in a fresh Xvfb display of its own (800x600 is too small for
-# nothing; the screen is 1024x768x24), and stops the server afterwards.
-#   with-xvfb.sh COMMAND [ARGS...]
+# nothing; the screen is 1024x768x24, or XVFB_SCREEN's WIDTHxHEIGHTxDEPTH for
+# a test that needs another size), and stops the server afterwards.
+#   [XVFB_SCREEN=1920x1080x24] with-xvfb.sh COMMAND [ARGS...]
 # The command runs in a process group of its own. However this script ends
 # (the command's end, a ctest time-out's TERM, Ctrl-C's INT, a closed
 # terminal's HUP) it passes the signal on to that group, gives it
@@ -9,6 +10,11 @@
 # the server the same way: nothing it started outlives it.
 set -u
 grace=${WITH_XVFB_GRACE:-5}
+screen=${XVFB_SCREEN:-1024x768x24}
+if ! [[ $screen =~ ^[1-9][0-9]*x[1-9][0-9]*x[1-9][0-9]*$ ]]; then
+  echo "with-xvfb: XVFB_SCREEN is '$screen', not WIDTHxHEIGHTxDEPTH such as 1920x1080x24" >&2
+  exit 2
+fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX") || exit 1
 xvfb="" group="" finished=""
 
@@ -55,7 +61,7 @@ set -m
 # and a server that dies early is noticed.
 mkfifo -m 600 "$scratch/display"
 exec 3<>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 set +m
 # It writes the number and the newline apart, and a read that times out
