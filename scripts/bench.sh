@@ -49,6 +49,23 @@ keys() { timeout 10 xdotool "$@" >/dev/null 2>&1 || true; }
 # percent A B SECONDS: processor ticks from A to B as a percentage of one core.
 percent() { awk -v a="$1" -v b="$2" -v s="$3" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.0f", (b - a) * 100 / (s * hz)}'; }
 
+# sweepplay PID WIN SECONDS: starts play from the menu, holds fire and sweeps
+# the plane from side to side for so many seconds; prints the processor use
+# meanwhile, as a percentage of one core.
+sweepplay() {
+  local pid=$1 w=$2 a b s
+  keys windowfocus --sync "$w" key Return keydown Control_R
+  a=$(ticks "$pid")
+  for s in $(seq "$3"); do
+    [ $((s % 4)) = 1 ] && keys keyup Left keydown Right
+    [ $((s % 4)) = 3 ] && keys keyup Right keydown Left
+    sleep 1
+  done
+  b=$(ticks "$pid")
+  keys keyup Left keyup Right keyup Control_R
+  percent "$a" "$b" "$3"
+}
+
 # The real programs' processor use and memory, run inside one Xvfb. Prints
 # one line: menu %, play %, whether play lasted the minute, busy %, game MB, floor MB.
 if [ "${1:-}" = "--usage" ]; then
@@ -62,16 +79,7 @@ if [ "${1:-}" = "--usage" ]; then
     a=$(ticks $pid); sleep 5; b=$(ticks $pid)
     cpumenu=$(percent "$a" "$b" 5)
     echo "bench: the first minute of play, fire held and the plane swept side to side (60 s)" >&2
-    keys windowfocus --sync "$w" key Return keydown Control_R
-    a=$(ticks $pid)
-    for s in $(seq 60); do
-      [ $((s % 4)) = 1 ] && keys keyup Left keydown Right
-      [ $((s % 4)) = 3 ] && keys keyup Right keydown Left
-      sleep 1
-    done
-    b=$(ticks $pid)
-    keys keyup Left keyup Right keyup Control_R
-    cpuplay=$(percent "$a" "$b" 60)
+    cpuplay=$(sweepplay $pid "$w" 60)
     # The game screen shows the blue sky; the end screens are black.
     blue=$(timeout 10 "$build/tests/xprobe" region "$w" 0 0 200 100 | awk '{print $3}') || true
     inplay=$([ "${blue:-0}" -gt 40 ] && echo yes || echo no)
@@ -124,16 +132,7 @@ if [ "${1:-}" = "--fullscreen" ]; then
   if [ -n "$w" ]; then
     sleep 2
     echo "bench: play in fullscreen, fire held and the plane swept side to side (20 s)" >&2
-    keys windowfocus --sync "$w" key Return keydown Control_R
-    a=$(ticks $pid)
-    for s in $(seq 20); do
-      [ $((s % 4)) = 1 ] && keys keyup Left keydown Right
-      [ $((s % 4)) = 3 ] && keys keyup Right keydown Left
-      sleep 1
-    done
-    b=$(ticks $pid)
-    keys keyup Left keyup Right keyup Control_R
-    cpufull=$(percent "$a" "$b" 20)
+    cpufull=$(sweepplay $pid "$w" 20)
   fi
   ends $pid "$w"
   kill "$wm" 2>/dev/null || true
