@@ -67,7 +67,8 @@ Picturearea picturearea(void* window);
 
 // Puts the window in desktop fullscreen or back; a frame is due after it
 // (a WM_PAINT follows once the size has changed). It takes a window manager
-// that does fullscreen: without one, the window stays as it is.
+// that does fullscreen: without one, the window stays as it is and the game
+// says so once on standard error.
 void setfullscreen(void* window, bool on);
 
 // F11 and Alt+Enter toggle desktop fullscreen on the display the window is

@@ -19,7 +19,8 @@ void queuemessage(const Message& m);
 // The first frame has been shown: pads may be looked for.
 extern bool firstframeshown;
 
-// --- watching the X server while the window is made (sdl_xwatch.cpp)
+// --- the X server itself: the watch while the window is made, and
+// fullscreen (sdl_xwatch.cpp)
 
 // Watches the X server while the window and its context are made, and puts
 // back the handlers it found (SDL's own among them) when it goes. Without it
@@ -56,6 +57,10 @@ private:
     Errorhandler olderror = nullptr;
     Ioerrorhandler oldioerror = nullptr;
 };
+
+// True when the window can be made fullscreen: off X always, on X when a
+// window manager there says it does fullscreen.
+bool fullscreenpossible(SDL_Window* window);
 
 // --- keys and pads (sdl_input.cpp)
 

@@ -6,6 +6,7 @@
 // Threads: the main thread alone; the window and the queue are never touched
 // from another.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -109,9 +110,8 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
     // high-density screen gives the GL drawable all its pixels.
     w->clientwidth = width - 2 * framesides;
     w->clientheight = height - frametop - framesides;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (startfullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window = SDL_CreateWindow(title, 0, 0, w->clientwidth * windowscale, w->clientheight * windowscale, flags);
+    w->window = SDL_CreateWindow(title, 0, 0, w->clientwidth * windowscale, w->clientheight * windowscale,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window == nullptr) return false;
     seticon(w->window, iconfile);
     // A window without a GL context would stay black: it is no window, and
@@ -212,7 +212,17 @@ int largestwindowscale(int width, int height) {
 }
 
 void setfullscreen(void* window, bool on) {
-    if (auto* w = static_cast<Window*>(window)) SDL_SetWindowFullscreen(w->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    auto* w = static_cast<Window*>(window);
+    if (w == nullptr) return;
+    if (on && !fullscreenpossible(w->window)) {
+        static bool told = false;
+        if (!told)
+            std::fputs("orbivane: no window manager here makes windows fullscreen; the game stays in its window\n",
+                       stderr);
+        told = true;
+        return;
+    }
+    SDL_SetWindowFullscreen(w->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 Picturearea picturearea(void* window) {
@@ -239,6 +249,8 @@ void* openwindow(const char* title, int width, int height, const char* iconfile,
         return nullptr;
     }
     shown = w;
+    // Made a window first, so that leaving fullscreen gives back the window.
+    if (startfullscreen) setfullscreen(w, true);
     if (proc != nullptr) proc(w, WM_CREATE, 0, 0);
     return w;
 }
