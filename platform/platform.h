@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Message numbers, as the window procedure receives them.
 enum : unsigned {
@@ -201,6 +202,11 @@ void showerror(const char* text);
 
 // Puts the calling thread to sleep for about this many milliseconds.
 void sleepms(int ms);
+
+// The folder the running program's file is in, as an absolute path without a
+// trailing slash; empty when the system cannot tell. Works before anything
+// else is set up.
+std::string programfolder();
 
 // Runs fn on a new thread that is never joined; false when no thread can be
 // started (the system's limit of processes or memory reached).

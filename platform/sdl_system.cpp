@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 #ifdef __GLIBC__
@@ -28,6 +29,16 @@ void openstandardstreams() {
         // Any other number would be a file left open for the life of the game.
         if (opened != fd && opened != -1) close(opened);
     }
+}
+
+std::string programfolder() {
+    // SDL asks the system (/proc/self/exe on Linux) and needs no SDL_Init.
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return {};
+    std::string folder = base;
+    SDL_free(base);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 void showerror(const char* text) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what Orbivane needs from the system's packages, only where it is missing.
 #   install-deps.sh play   build tools, SDL2 with its mixer and image libraries, GL, the soundfont
+#   install-deps.sh package  the game's, plus Debian's packaging tools (dpkg-dev)
 #   install-deps.sh test   the above, plus GoogleTest, Google Benchmark, clang for the fuzzers,
-#                          Xvfb, xdotool and ImageMagick for the tests in a real window, and
-#                          the typeface the glyph font is made from
+#                          Xvfb, xdotool and ImageMagick for the tests in a real window,
+#                          the typeface the glyph font is made from, and the checkers of
+#                          the package (lintian, appstreamcli, desktop-file-validate, man)
 # With apt (Debian, Ubuntu) it installs the packages missing, saying one line
 # per stage and keeping apt's own output in a log, which it names only when a
 # stage fails. Without apt it installs nothing: it looks for each thing
@@ -14,8 +16,9 @@ set -euo pipefail
 mode=${1:-play}
 case $mode in
   play) purpose="the game" ;;
+  package) purpose="the game's package" ;;
   test) purpose="the game and its tests" ;;
-  *) echo "usage: install-deps.sh [play|test]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [play|package|test]" >&2; exit 2 ;;
 esac
 
 has() { command -v "$1" >/dev/null 2>&1; }
@@ -50,8 +53,18 @@ needs=(
   "xfonts-base|anyfile '/usr/share/fonts/X11/misc/6x13*' '/usr/share/X11/fonts/misc/6x13*' '/usr/share/fonts/misc/6x13*'|X's basic bitmap fonts (for the message boxes)"
   "timgm6mb-soundfont|anyfile '/usr/share/sounds/sf2/*.sf[23]' '/usr/share/soundfonts/*.sf[23]' '/usr/share/sounds/sf3/*.sf[23]'|a General MIDI soundfont (for the music)"
 )
+if [ "$mode" != play ]; then
+  needs+=(
+    "dpkg-dev|has dpkg-shlibdeps && has dpkg-buildflags|Debian's packaging tools (dpkg-dev)"
+    "file|has file|file (for dpkg-shlibdeps)"
+  )
+fi
 if [ "$mode" = test ]; then
   needs+=(
+    "lintian|has lintian|lintian"
+    "appstream|has appstreamcli|appstreamcli"
+    "desktop-file-utils|has desktop-file-validate|desktop-file-validate"
+    "man-db|has man|man"
     "fonts-dejavu-extra|anyfile '/usr/share/fonts/*/DejaVuSansCondensed-Bold.ttf' '/usr/share/fonts/*/*/DejaVuSansCondensed-Bold.ttf'|DejaVu Sans Condensed Bold (the glyph font's typeface)"
     "libx11-dev|module x11|Xlib's headers"
     "libgtest-dev|module gtest|GoogleTest 1.12 or newer"

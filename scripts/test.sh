@@ -5,7 +5,10 @@
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the threaded parts (ticker, music thread, shared words) under ThreadSanitizer;
 #   4. a short run of each fuzzer over the model and font readers;
-#   5. a short soak (90 s) of the real program under a monkey of random keys and clicks.
+#   5. a short soak (90 s) of the real program under a monkey of random keys and clicks;
+#   6. the Debian package, made by scripts/package.sh, checked by lintian,
+#      appstreamcli and desktop-file-validate, and its game started from its
+#      menu entry in a scratch folder.
 # ORBIVANE_LONG=1 runs the long soak (5 minutes) and longer fuzzing instead.
 # Each step says what it does and how long it took; the builds' own output is
 # kept in build.log in each build folder and shown only when a build fails.
@@ -51,18 +54,18 @@ quietly() {
   fi
 }
 
-step "1/7 the packages the tests need (installed only where missing)"
+step "1/8 the packages the tests need (installed only where missing)"
 bash "$root/scripts/install-deps.sh" test
 
-step "2/7 building the game, its tools and its tests in build/ (output in build/build.log)"
+step "2/8 building the game, its tools and its tests in build/ (output in build/build.log)"
 rm -f "$root/build/build.log"
 quietly "$root/build/build.log" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 quietly "$root/build/build.log" cmake --build "$root/build" -j"$jobs"
 
-step "3/7 unit tests and end-to-end tests of the real program, each in an Xvfb display of its own"
-ctest --test-dir "$root/build" -j"$jobs" --output-on-failure
+step "3/8 unit tests and end-to-end tests of the real program, each in an Xvfb display of its own"
+ctest --test-dir "$root/build" -j"$jobs" -LE package --output-on-failure
 
-step "4/7 unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build in build-asan/)"
+step "4/8 unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build in build-asan/)"
 rm -f "$root/build-asan/build.log"
 quietly "$root/build-asan/build.log" cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
   -DORBIVANE_SANITIZE=address -DORBIVANE_BENCH=OFF
@@ -70,7 +73,7 @@ quietly "$root/build-asan/build.log" cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" -j"$jobs" -L "unit|threads|assets" --output-on-failure
 
-step "5/7 threaded parts under ThreadSanitizer (build in build-tsan/)"
+step "5/8 threaded parts under ThreadSanitizer (build in build-tsan/)"
 rm -f "$root/build-tsan/build.log"
 quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
   -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
@@ -78,11 +81,14 @@ quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" 
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -j"$jobs" -L threads --output-on-failure
 
-step "6/7 fuzzing the model and font readers (build in build-fuzz/, then $fuzzseconds s each)"
+step "6/8 fuzzing the model and font readers (build in build-fuzz/, then $fuzzseconds s each)"
 bash "$root/scripts/fuzz.sh" "$fuzzseconds"
 
-step "7/7 soak: the real program under random keys and clicks for $soakseconds s"
+step "7/8 soak: the real program under random keys and clicks for $soakseconds s"
 bash "$root/scripts/soak.sh" "$root/build/shell/orbivane" "$soakseconds"
+step "8/8 the Debian package: made in build-package/, checked, and its game started from its menu entry"
+bash "$root/scripts/package.sh"
+ctest --test-dir "$root/build" -L package --output-on-failure
 step ""
 echo
 echo "all tests passed in $(took "$begun")"

@@ -1,11 +1,18 @@
-// The program's entry: reads the command line, checks for a display, then
-// runs the game, and ends the process through the platform on every way
-// out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
+// The program's entry: reads the command line, finds the game's files,
+// checks for a display, then runs the game, and ends the process through the
+// platform on every way out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
 // loaded and when the models, read before main, were done.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "backdrop/skycube.h"
 #include "platform/platform.h"
+#include "shell/datafolder.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "shell/startup.h"
@@ -33,13 +40,40 @@ void takecommandline(int argc, const char* const* argv) {
     options = line.options;
 }
 
+// The models read their files from the working folder as the program
+// starts: run from a folder that holds none of the game's files, it moves
+// to the folder its installation or its build put them in first.
+void movetodatafolder() {
+    static bool moved = false;
+    if (moved) return;
+    moved = true;
+    std::string working;
+    if (char* here = getcwd(nullptr, 0)) {
+        working = here;
+        std::free(here);
+    }
+    const Datafolder d = finddatafolder(working, datafoldercandidates(programfolder()));
+    if (!d.found) {
+        std::fprintf(stderr, "%s\n", nodatafolderline(d).c_str());
+        endprocess(1);
+    }
+    if (!d.moveto.empty() && chdir(d.moveto.c_str()) != 0) {
+        std::fprintf(stderr, "orbivane: could not change to the game's folder %s: %s\n", d.moveto.c_str(),
+                     std::strerror(errno));
+        endprocess(1);
+    }
+}
+
 // Runs before every ordinary static object (the models among them), so it
 // marks the end of loading the program and its libraries. The standard
 // streams are made sure of first: the models open their files before main.
 // The C library hands such a function the command line as it does main.
 __attribute__((constructor(101))) void markloaded(int argc, char** argv, char**) {
     openstandardstreams();
-    if (argv != nullptr) takecommandline(argc, argv);
+    if (argv != nullptr) {
+        takecommandline(argc, argv);
+        movetodatafolder();
+    }
     startupmark("loaded");
 }
 
@@ -47,6 +81,7 @@ __attribute__((constructor(101))) void markloaded(int argc, char** argv, char**)
 
 int main(int argc, char** argv) {
     takecommandline(argc, argv);
+    movetodatafolder();
     startupmark("models");
     // The sky's image takes no window to paint: a thread of its own paints
     // it while the display, the window and the GL context are being set up.

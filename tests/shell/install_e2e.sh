@@ -1,15 +1,18 @@
 # An installed game starts from its launcher, wherever the player stands, and
-# finds its files; the desktop entry and its icon are in place.
+# finds its files; the desktop entry, its icons, the metainfo and the manual
+# page are in place.
 source "$E2ELIB"
 build=${1:?build folder}
 prefix=$(mktemp -d)
 trap 'stop_game; rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+appid=org.orbivane.orbivane
 for f in bin/orbivane libexec/orbivane/orbivane share/orbivane/plane.obj share/orbivane/myfont.obj \
-         share/orbivane/music.mid share/applications/orbivane.desktop share/pixmaps/orbivane.xpm; do
+         share/orbivane/music.mid share/applications/$appid.desktop share/metainfo/$appid.metainfo.xml \
+         share/icons/hicolor/48x48/apps/$appid.png share/man/man6/orbivane.6.gz share/doc/orbivane/copyright; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
-grep -q '^Exec=orbivane$' "$prefix/share/applications/orbivane.desktop" || fail "the desktop entry does not start orbivane"
+grep -q '^Exec=orbivane$' "$prefix/share/applications/$appid.desktop" || fail "the desktop entry does not start orbivane"
 
 ORBIVANE="$prefix/bin/orbivane"
 start_game /

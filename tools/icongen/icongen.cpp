@@ -1,18 +1,23 @@
 // Draws the game's window icon, a flying saucer, and writes it as a 48 by 48
-// Windows icon with 256 palette colours and a transparency mask.
-//   icongen OUT.ico
+// Windows icon with 256 palette colours and a transparency mask, or as a
+// square PNG of any size for the desktop's icon themes:
+//   icongen OUT.ico [OUT.xpm]
+//   icongen --png SIZE OUT.png
 // Each pixel is sampled sixteen times; its colour comes from the part of the
 // saucer most of its samples fall on, shaded along a ramp of the palette.
+// The saucer is drawn on a 48-unit square, stretched to the size asked for.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int size = 48;
+constexpr int drawing = 48;  // the side of the square the saucer is drawn on
 constexpr int oversample = 4;  // samples per pixel along each axis
 
 // The parts of the saucer, each painted from a ramp of the palette.
@@ -81,16 +86,19 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-}  // namespace
+using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 
-int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: icongen OUT.ico [OUT.xpm]\n");
-        return 2;
-    }
+// The picture at size by size pixels: a palette index a pixel, top row
+// first, and whether each pixel is shown.
+struct Picture {
+    int size = 0;
+    std::vector<std::uint8_t> index;
+    std::vector<bool> opaque;
+};
 
-    // The palette: every ramp spread over its entries, the rest black.
-    std::array<std::array<std::uint8_t, 3>, 256> palette{};
+Palette makepalette() {
+    // Every ramp spread over its entries, the rest black.
+    Palette palette{};
     for (const Ramp& r : ramps)
         for (int i = 0; i < r.count; ++i) {
             const double t = r.count > 1 ? static_cast<double>(i) / (r.count - 1) : 0.0;
@@ -98,17 +106,23 @@ int main(int argc, char** argv) {
                 palette[r.first + i][c] =
                     static_cast<std::uint8_t>(std::lround(r.dark[c] + t * (r.light[c] - r.dark[c])));
         }
+    return palette;
+}
 
-    // Pixels, top row first: a palette index and whether the pixel is shown.
+Picture draw(int size) {
+    Picture pic;
+    pic.size = size;
     std::vector<std::uint8_t> index(size * size, 0);
     std::vector<bool> opaque(size * size, false);
+    const double unit = static_cast<double>(drawing) / size;  // drawing units a pixel
     for (int py = 0; py < size; ++py)
         for (int px = 0; px < size; ++px) {
             int count[partcount] = {};
             double shade[partcount] = {};
             for (int sy = 0; sy < oversample; ++sy)
                 for (int sx = 0; sx < oversample; ++sx) {
-                    const Sample s = saucer(px + (sx + 0.5) / oversample, py + (sy + 0.5) / oversample);
+                    const Sample s = saucer((px + (sx + 0.5) / oversample) * unit,
+                                            (py + (sy + 0.5) / oversample) * unit);
                     ++count[s.part];
                     shade[s.part] += s.shade;
                 }
@@ -122,16 +136,118 @@ int main(int argc, char** argv) {
             index[py * size + px] = static_cast<std::uint8_t>(r.first + std::lround(s * (r.count - 1)));
             opaque[py * size + px] = true;
         }
-    // A dark outline keeps the saucer clear on a light title bar.
-    std::vector<std::uint8_t> outlined = index;
+    // A dark outline keeps the saucer clear on a light title bar: a pixel
+    // wide at 48 pixels, as wide again for every further 48.
+    const int width = std::max(1, static_cast<int>(std::lround(static_cast<double>(size) / drawing)));
+    const auto shown = [&](int x, int y) { return x >= 0 && y >= 0 && x < size && y < size && opaque[y * size + x]; };
+    pic.index = index;
     for (int py = 0; py < size; ++py)
         for (int px = 0; px < size; ++px) {
             if (!opaque[py * size + px]) continue;
-            const bool edge = px == 0 || py == 0 || px == size - 1 || py == size - 1 || !opaque[py * size + px - 1] ||
-                              !opaque[py * size + px + 1] || !opaque[(py - 1) * size + px] ||
-                              !opaque[(py + 1) * size + px];
-            if (edge) outlined[py * size + px] = static_cast<std::uint8_t>(ramps[hull].first + 2);
+            bool edge = false;
+            for (int d = 1; d <= width && !edge; ++d)
+                edge = !shown(px - d, py) || !shown(px + d, py) || !shown(px, py - d) || !shown(px, py + d);
+            if (edge) pic.index[py * size + px] = static_cast<std::uint8_t>(ramps[hull].first + 2);
         }
+    pic.opaque = opaque;
+    return pic;
+}
+
+// The PNG file's checks: CRC-32 over each chunk, Adler-32 over the image data.
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putbig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+    putbig32(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    putbig32(png, crc32(png.data() + start, png.size() - start));
+}
+
+// The picture as a PNG of 8-bit palette indices, the transparent entry 0
+// marked in its transparency chunk. The rows are kept in the zlib stream
+// uncompressed, in stored blocks: no library is needed, and the largest
+// icon is some 66 KB.
+std::vector<std::uint8_t> png(const Picture& pic, const Palette& palette) {
+    const int size = pic.size;
+    std::vector<std::uint8_t> rows;
+    for (int py = 0; py < size; ++py) {
+        rows.push_back(0);  // no filter
+        for (int px = 0; px < size; ++px) rows.push_back(pic.opaque[py * size + px] ? pic.index[py * size + px] : 0);
+    }
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    for (std::size_t at = 0; at < rows.size() || at == 0;) {
+        const std::size_t n = std::min<std::size_t>(rows.size() - at, 65535);
+        z.push_back(at + n == rows.size() ? 1 : 0);  // the last block says so
+        put16(z, static_cast<unsigned>(n));
+        put16(z, static_cast<unsigned>(~n & 0xffff));
+        z.insert(z.end(), rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at + n));
+        at += n;
+        if (n == 0) break;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : rows) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    putbig32(z, (b << 16) | a);
+
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> header;
+    putbig32(header, static_cast<std::uint32_t>(size));
+    putbig32(header, static_cast<std::uint32_t>(size));
+    header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, the usual methods, not interlaced
+    chunk(out, "IHDR", header);
+    std::vector<std::uint8_t> colours;
+    for (const auto& c : palette) colours.insert(colours.end(), c.begin(), c.end());
+    chunk(out, "PLTE", colours);
+    chunk(out, "tRNS", {0});
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", {});
+    return out;
+}
+
+bool writefile(const char* path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "wb");
+    const bool written = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = f != nullptr && std::fclose(f) == 0;
+    if (written && closed) return true;
+    std::fprintf(stderr, "icongen: cannot write %s\n", path);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool pngwanted = argc == 4 && std::string(argv[1]) == "--png";
+    if (!pngwanted && argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: icongen OUT.ico [OUT.xpm]\n       icongen --png SIZE OUT.png\n");
+        return 2;
+    }
+    const Palette palette = makepalette();
+    if (pngwanted) {
+        const int size = std::atoi(argv[2]);
+        if (size < 1 || size > 1024) {
+            std::fprintf(stderr, "icongen: a PNG icon is 1 to 1024 pixels a side, not %s\n", argv[2]);
+            return 2;
+        }
+        return writefile(argv[3], png(draw(size), palette)) ? 0 : 1;
+    }
+    const Picture pic = draw(drawing);
+    constexpr int size = drawing;
+    const std::vector<std::uint8_t>& outlined = pic.index;
+    const std::vector<bool>& opaque = pic.opaque;
 
     // The mask has one bit a pixel, set where the pixel is transparent, in
     // rows padded to four bytes.
@@ -177,11 +293,7 @@ int main(int argc, char** argv) {
         file.insert(file.end(), row.begin(), row.end());
     }
 
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (f == nullptr || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "icongen: cannot write %s\n", argv[1]);
-        return 1;
-    }
+    if (!writefile(argv[1], file)) return 1;
 
     // The same picture as an XPM, the desktop entry's icon: two hex digits a
     // palette entry, two blanks where the saucer is not.

@@ -1,0 +1,67 @@
+// Finding the game's files before anything reads them.
+#include "shell/datafolder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+const char* const gamefiles[] = {
+    "plane.obj",       "plane.mtl",       "ufo.obj",        "ufo.mtl",        "ufodamaged.obj",
+    "ufodamaged.mtl",  "ufo2.obj",        "ufo2.mtl",       "ufo3.obj",       "ufo3.mtl",
+    "ufo3damaged.obj", "ufo3damaged.mtl", "ufo4.obj",       "ufo4.mtl",       "ufo4damaged.obj",
+    "ufo4damaged.mtl", "bomb.obj",        "bomb.mtl",       "mothership.obj", "mothership.mtl",
+    "mothershipdamaged.obj", "mothershipdamaged.mtl", "explosion.obj", "explosion.mtl", "missile.obj",
+    "missile.mtl",     "myfont.obj",      "myfont.mtl",     "music.mid",      "ufoicon.ico",
+};
+const int gamefilecount = static_cast<int>(sizeof gamefiles / sizeof gamefiles[0]);
+
+}  // namespace
+
+bool holdsgamefile(const std::string& folder) {
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (int i = 0; i < gamefilecount; ++i)
+        if (access((base + gamefiles[i]).c_str(), F_OK) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> datafoldercandidates(const std::string& programfolder) {
+    std::vector<std::string> folders;
+#ifdef ORBIVANE_DATA_FROM_PROGRAM
+    if (!programfolder.empty())
+        folders.push_back((std::filesystem::path(programfolder) / ORBIVANE_DATA_FROM_PROGRAM).lexically_normal().string());
+#else
+    (void)programfolder;
+#endif
+#ifdef ORBIVANE_SOURCE_ASSETS
+    folders.emplace_back(ORBIVANE_SOURCE_ASSETS);
+#endif
+    return folders;
+}
+
+Datafolder finddatafolder(const std::string& working, const std::vector<std::string>& candidates) {
+    Datafolder d;
+    d.lookedin.push_back(working);
+    // Files here, even a few, are the player's: each missing one is said
+    // when it is read, and the game goes on from here.
+    if (holdsgamefile(working)) return d;
+    for (const std::string& folder : candidates) {
+        d.lookedin.push_back(folder);
+        if (holdsgamefile(folder)) {
+            d.moveto = folder;
+            return d;
+        }
+    }
+    d.found = false;
+    return d;
+}
+
+std::string nodatafolderline(const Datafolder& d) {
+    std::string line = "orbivane: the game's files (its models, font and music) are in none of the folders looked in: ";
+    for (std::size_t i = 0; i < d.lookedin.size(); ++i) {
+        if (i > 0) line += i + 1 == d.lookedin.size() ? " and " : ", ";
+        line += d.lookedin[i].empty() ? "(the working folder, which cannot be read)" : d.lookedin[i];
+    }
+    return line + "; is the game installed whole?";
+}

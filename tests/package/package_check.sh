@@ -1,0 +1,87 @@
+# The package in DIST as a player's system would take it: one file named by
+# the version, lintian without error or warning, the metainfo and the
+# desktop entry valid, the manual page read without a warning, the icons at
+# their sizes, and the game extracted into a scratch folder started from its
+# menu entry, from a folder of nothing, to its menu; and, its files taken
+# away, saying so in one line with status 1.
+#   package_check.sh DIST VERSION APPID
+source "$E2ELIB"
+dist=${1:?folder of the package} version=${2:?version} appid=${3:?application id}
+scratch=$(mktemp -d)
+trap 'stop_game; rm -rf "$scratch"' EXIT
+
+debs=("$dist"/orbivane_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "dist/ holds ${#debs[@]} packages, not one (run scripts/package.sh)"
+deb=${debs[0]}
+[ "$(basename "$deb")" = "orbivane_${version}_$(dpkg --print-architecture).deb" ] ||
+  fail "the package is $(basename "$deb"), not orbivane_${version}_$(dpkg --print-architecture).deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Version)" = "$version" ] || fail "the package's version is $(field Version)"
+[ "$(field Section)" = games ] || fail "the package's section is $(field Section)"
+depends=$(field Depends)
+for need in libsdl2-2.0-0 libsdl2-mixer-2.0-0 "timgm6mb-soundfont | sf2-soundfont-gm" libc6; do
+  [[ ", $depends," == *", $need"[\ ,]* ]] || fail "the package does not depend on $need: $depends"
+done
+echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB; depends on $depends"
+
+# lintian: no error, no warning (its informational notes are shown).
+lintian --fail-on error,warning --info --pedantic "$deb" >"$scratch/lintian.txt" 2>&1 ||
+  { cat "$scratch/lintian.txt" >&2; fail "lintian found errors or warnings"; }
+grep -v '^running with root privileges' "$scratch/lintian.txt" || true
+echo "lintian: no error, no warning"
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+# Nothing outside Debian's places for a game's files.
+stray=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(games|lib/games/orbivane|share/(games/orbivane|applications|metainfo|man/man6|doc/orbivane|icons/hicolor))/' || true)
+[ -z "$stray" ] || fail "files outside the game's places: $stray"
+
+metainfo=$root/usr/share/metainfo/$appid.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.txt" 2>&1 ||
+  { cat "$scratch/appstream.txt" >&2; fail "appstreamcli found faults in the metainfo"; }
+grep -q '^✔ Validation was successful.$' "$scratch/appstream.txt" ||
+  { cat "$scratch/appstream.txt" >&2; fail "appstreamcli has remarks on the metainfo"; }
+grep -q "<release version=\"$version\" date=\"" "$metainfo" || fail "the metainfo has no release $version"
+echo "appstreamcli: $(tail -n1 "$scratch/appstream.txt")"
+
+desktop=$root/usr/share/applications/$appid.desktop
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
+echo "desktop-file-validate: no remark"
+
+out=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/orbivane.6.gz" 2>&1 >"$scratch/man.txt") ||
+  fail "man could not show the manual page: $out"
+[ -z "$out" ] || fail "man warns about the manual page: $out"
+grep -q -- '--fullscreen' "$scratch/man.txt" || fail "the manual page does not show the options"
+echo "man: the page reads without a warning"
+
+for size in 16 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$appid.png
+  [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x${size}" ] ||
+    fail "the ${size}x${size} icon is not a PNG of that size"
+done
+echo "icons: PNG at 16, 32, 48, 64, 128 and 256 pixels"
+
+# The menu entry's command, found where the system's games are.
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+ORBIVANE=$root/usr/games/$exec_line
+[ -x "$ORBIVANE" ] || fail "the menu entry runs \"$exec_line\", which is not in usr/games"
+[ "$("$ORBIVANE" --version)" = "orbivane $version" ] || fail "--version says $("$ORBIVANE" --version)"
+mkdir "$scratch/nothing"
+start_game "$scratch/nothing"
+win=$(wait_window Orbivane 30) || fail "the extracted game did not open its window"
+wait_until 10 ismenu "$win" || fail "the extracted game shows no menu"
+"$XPROBE" close "$win"
+wait_until 10 game_exited || fail "the extracted game did not end"
+[ "$GAMESTATUS" -eq 0 ] || fail "the extracted game ended with status $GAMESTATUS"
+grep -q . "$GAMELOG" && fail "the extracted game said something: $(cat "$GAMELOG")"
+echo "the menu entry's command started the extracted game from an empty folder to its menu"
+
+# Its files gone, the game says where it looked, in one line, and ends.
+rm -r "$root/usr/share/games/orbivane"
+out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" 2>&1)
+status=$?
+[ $status -eq 1 ] || fail "without its files the game ended with status $status"
+want="orbivane: the game's files (its models, font and music) are in none of the folders looked in: $scratch/nothing and $root/usr/share/games/orbivane; is the game installed whole?"
+[ "$out" = "$want" ] || fail "without its files the game said: $out"
+echo "without its files: one line naming both folders, status 1"
