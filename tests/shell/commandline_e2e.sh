@@ -5,7 +5,7 @@
 # game's folder on the display, which a watch shows no window appearing on;
 # in an empty folder on the display; and in an empty folder with no
 # DISPLAY at all. Options the game takes start it: its window comes up and
-# closes with status 0.
+# closes with status 0, from an empty folder too, whose game finds its files.
 source "$E2ELIB"
 source "$(dirname "${BASH_SOURCE[0]}")/sizes.sh"
 
@@ -121,3 +121,15 @@ for line in "--mute|792 571" "--scale=1 --mute|792 571" "--scale 2 --mute --full
   [ "$GAMESTATUS" -eq 0 ] || fail "$args: status $GAMESTATUS after the close request"
   echo "$args: started with a client area of ${size/ / by }, showed its menu, closed with status 0"
 done
+
+# Started with no option from a folder that holds none of its files, the
+# game moves to the folder its build put them in: no box, its menu, status 0.
+start_game "$empty"
+win=$(wait_window Orbivane 30) || fail "started in an empty folder: no game window (a box about its files?)"
+fit 0 0 792 571
+wait_until 30 ismenu "$win" || fail "started in an empty folder: no menu"
+"$XPROBE" close "$win"
+wait_until 10 game_exited || fail "started in an empty folder: the game did not end on the close request"
+[ "$GAMESTATUS" -eq 0 ] || fail "started in an empty folder: status $GAMESTATUS"
+[ ! -s "$GAMELOG" ] || fail "started in an empty folder, the game said: $(cat "$GAMELOG")"
+echo "no option, in an empty folder: found its files, showed its menu, closed with status 0"
