@@ -1,6 +1,6 @@
 // The program's entry: reads the command line, checks for a display, then
-// runs the game, and ends the process through the platform on every way
-// out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
+// runs the game (or checks a replay headless), and ends the process through
+// the platform on every way out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
 // loaded and when the models, read before main, were done.
 #include <cstdio>
 
@@ -8,16 +8,30 @@
 #include "platform/platform.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "shell/replay.h"
 #include "shell/startup.h"
 
 namespace {
 
-Options options;
 bool commandlineread = false;
+
+// Made on first use and never destroyed: the command line is read before
+// the static objects are made.
+Options& options() {
+    static Options* o = new Options;
+    return *o;
+}
+
+[[noreturn]] void refuse(const std::string& line) {
+    std::fprintf(stderr, "orbivane: %s\n", line.c_str());
+    endprocess(2);
+}
 
 // --help and --version answer, and a command line with a fault is refused,
 // before anything is opened or shown: the models are read before main, and
-// a folder without them would have them say so first.
+// a folder without them would have them say so first. So is a recording
+// that cannot be read, or a file that cannot be recorded to; and a headless
+// replay asks the platform for no window before the models could show one.
 void takecommandline(int argc, const char* const* argv) {
     if (commandlineread) return;
     commandlineread = true;
@@ -30,7 +44,13 @@ void takecommandline(int argc, const char* const* argv) {
         std::fputs((line.options.help ? usagetext() : versiontext()).c_str(), stdout);
         endprocess(0);
     }
-    options = line.options;
+    options() = line.options;
+    const Options& o = options();
+    if (o.headless) runheadless();
+    std::string fault;
+    if (!o.replay.empty() && !loadreplay(o.replay.c_str(), &fault)) refuse("cannot replay " + o.replay + ": " + fault);
+    if (!o.record.empty() && !startrecording(o.record.c_str(), gameversion(), &fault))
+        refuse("cannot record to " + o.record + ": " + fault);
 }
 
 // Runs before every ordinary static object (the models among them), so it
@@ -48,6 +68,9 @@ __attribute__((constructor(101))) void markloaded(int argc, char** argv, char**)
 int main(int argc, char** argv) {
     takecommandline(argc, argv);
     startupmark("models");
+    const Options& o = options();
+    // Headless, the replay runs here and now, with no window and no sound.
+    if (o.headless) endprocess(checkreplay(gameversion()));
     // The sky's image takes no window to paint: a thread of its own paints
     // it while the display, the window and the GL context are being set up.
     paintskyahead();
@@ -58,19 +81,21 @@ int main(int argc, char** argv) {
         endprocess(1);
     }
     startupmark("display");
-    if (options.scale > 1) {
+    if (o.scale > 1) {
         const int largest = largestwindowscale(window_width, window_height);
-        if (options.scale > largest) {
+        if (o.scale > largest) {
             std::fprintf(stderr, "orbivane: --scale %d does not fit this screen; the largest that fits is %d\n",
-                         options.scale, largest);
+                         o.scale, largest);
             endprocess(2);
         }
     }
-    setwindowoptions(options.scale, options.fullscreen);
-    if (options.mute) {
+    setwindowoptions(o.scale, o.fullscreen);
+    if (o.mute) {
         soundmuted = true;
         setmuted(true);
     }
+    // A replay starts in play, without the menu.
+    if (!o.replay.empty()) beginreplay();
     // Never returns: the threads still running must not see the static
     // objects destroyed (see shell/globals.h).
     endprocess(orbivanemain());
