@@ -94,8 +94,6 @@ int main(int argc, char** argv) {
         soundmuted = true;
         setmuted(true);
     }
-    // A replay starts in play, without the menu.
-    if (!o.replay.empty()) beginreplay();
     // Never returns: the threads still running must not see the static
     // objects destroyed (see shell/globals.h).
     endprocess(orbivanemain());

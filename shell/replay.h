@@ -21,7 +21,8 @@ bool startrecording(const char* path, const std::string& version, std::string* f
 // set up later, by beginreplay.
 bool loadreplay(const char* path, std::string* fault);
 
-// Sets a fresh world up as the loaded recording's game started, in play.
+// Sets a fresh world up as the loaded recording's game started, in play;
+// does nothing when no recording was loaded.
 void beginreplay();
 
 // True from beginreplay until the replay's last tick has run and its end
