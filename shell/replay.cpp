@@ -72,10 +72,16 @@ void stoprecording(const char* what) {
     r.open = false;
 }
 
-// Writes bytes at the offset and cuts the file off after them, where it
-// held more (a summary the game has gone on past).
+// Writes bytes[from..] at the offset, where the file is cut off first when
+// it holds more (a summary the game has gone on past, the game before): a
+// crash in between leaves a file cut short, never one with old bytes after
+// new ones.
 bool writeat(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t offset) {
     Recorder& r = recorder();
+    if (r.filesize > offset && ::ftruncate(r.fd, static_cast<off_t>(offset)) != 0) {
+        stoprecording("truncate");
+        return false;
+    }
     std::size_t done = from;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(r.fd, bytes.data() + done, bytes.size() - done,
@@ -87,12 +93,7 @@ bool writeat(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size
         }
         done += static_cast<std::size_t>(n);
     }
-    const std::size_t end = offset + bytes.size() - from;
-    if (r.filesize > end && ::ftruncate(r.fd, static_cast<off_t>(end)) != 0) {
-        stoprecording("truncate");
-        return false;
-    }
-    r.filesize = end;
+    r.filesize = offset + bytes.size() - from;
     return true;
 }
 
