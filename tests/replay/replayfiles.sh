@@ -40,6 +40,20 @@ row "the committed whole game" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$OUT"
 replay "$WHOLEGAME"
 [ $STATUS -eq 0 ] && [ "$OUT" = "$first" ] || fail "the second replay said '$OUT' (status $STATUS), the first '$first'"
 
+# Headless, with a DISPLAY named and sound at hand, the game connects to
+# nothing (no X server, no sound server) and opens no sound device nor the
+# mixer: every socket and file it reaches for is in strace's trace.
+trace=$scratch/trace
+(cd "$ORBIVANE_ASSETS" && exec env DISPLAY=:99 timeout 30 strace -f -o "$trace" -e trace=connect,open,openat \
+  "$ORBIVANE" --replay "$WHOLEGAME" --headless) >"$scratch/out" 2>"$scratch/err"
+if [ ! -s "$trace" ]; then
+  echo "SKIP the check of what it reaches for: strace could not trace the game: $(head -n 2 "$scratch/err")"
+else
+  [ "$(cat "$scratch/out")" = "$first" ] || fail "traced, the whole game said '$(cat "$scratch/out")': $(cat "$scratch/err")"
+  reached=$(grep -E 'connect\(|/dev/snd|/dev/dsp|SDL2_mixer|X11-unix' "$trace" | head -n 5)
+  [ -z "$reached" ] || fail "headless, the game reached for a display or for sound:"$'\n'"$reached"
+fi
+
 # The hostile files, made here.
 garbage() { openssl enc -aes-128-ctr -nosalt -pass pass:orbivane -pbkdf2 </dev/zero 2>/dev/null | head -c "$1"; }
 # varint N: N in seven-bit groups, lowest first, as the format writes counts.
