@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto flushage = std::chrono::milliseconds(500);
 
 // The file being recorded to. Its bytes are kept whole in memory (a whole
-// game is a few tens of kB): the header and the runs already closed, of
+// game is about 15 kB): the header and the runs already closed, of
 // which the first `ondisk` are in the file, then the run still growing,
 // which each flush writes again after them at its new length, so the file's
 // bytes depend on the ticks alone and never on when it was flushed.
@@ -36,20 +36,20 @@ struct Recorder {
     bool open = false;   // a game is being written and has no summary yet
     bool dirty = false;  // ticks were added since the last write
     Clock::time_point oldest;  // when the first tick not yet written was added
-    std::vector<std::uint8_t> closed;
-    std::size_t ondisk = 0;
-    std::size_t filesize = 0;
-    Tickrun run;
+    std::vector<std::uint8_t> closed;  // the header and the closed runs
+    std::size_t ondisk = 0;            // bytes of closed already in the file
+    std::size_t filesize = 0;          // the file's length as last written
+    Tickrun run;                       // the run still growing
 };
 
 // The replay: the recording and the place of the next tick in it.
 struct Replay {
-    bool loaded = false;
-    bool on = false;
+    bool loaded = false;      // a recording was read
+    bool on = false;          // its game is being replayed
     Recording recording;
-    std::size_t run = 0;
-    std::uint64_t inrun = 0;
-    std::uint64_t done = 0;
+    std::size_t run = 0;      // the run the next tick is in
+    std::uint64_t inrun = 0;  // ticks of that run already replayed
+    std::uint64_t done = 0;   // ticks replayed in all
 };
 
 // Made on first use, never destroyed: both are filled while the command

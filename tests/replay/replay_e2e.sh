@@ -63,7 +63,7 @@ headless
 [ "$LINE" = "$first" ] || fail "closing the game from the menu changed the recording: $LINE"
 
 # 3. In a window.
-launch --replay "$rec"
+launch --replay "$rec" --mute
 win=$(wait_window Orbivane 30) || fail "no window for the replay"
 wait_until 30 isgame "$win" || fail "the replay did not start in play"
 timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null

@@ -78,6 +78,35 @@ truncate -s 1G "$scratch/gigabyte"
 mkfifo "$scratch/fifo"
 mkdir "$scratch/folder"
 
+# A long but valid recording: a million ticks (close to four hours, the most
+# a file may hold) of the plane zigzagging, firing. Its summary is first a
+# guess, which the game says is not what it plays (status 1); written again
+# with what it plays, the game replays it to its end and agrees.
+endingcode() { case $1 in lost) echo 0 ;; won) echo 1 ;; left) echo 2 ;; esac; }
+# longgame HEALTH ENDING FILE: the million ticks with this summary.
+longgame() {
+  local i
+  {
+    head -c $headerbytes "$WHOLEGAME"
+    # Runs of 50 ticks (a count byte of 42 after the run's byte), Right and fire, then Left and fire.
+    for ((i = 0; i < 10000; i++)); do printf '\xe5\x2a\xe6\x2a'; done
+    printf '\xff'; varint 1000000
+    printf "\\x$(printf %02x "$1")\\x0$(endingcode "$2")"
+  } >"$scratch/body"
+  # zlib's CRC-32 of the bytes, as the format wants it, is in gzip's trailer.
+  { cat "$scratch/body"; gzip -c "$scratch/body" | tail -c 8 | head -c 4; } >"$3"
+}
+longgame 100 left "$scratch/long"
+replay "$scratch/long"
+[ $STATUS -eq 1 ] || fail "a million ticks with a guessed summary: status $STATUS, not 1: $OUT $ERR"
+[[ $OUT =~ ^1000000\ ticks,\ health\ ([0-9]+)%,\ ([a-z]+)\;\ the\ recording\ says\ 1000000\ ticks,\ health\ 100%,\ left:\ it\ comes\ from\ another\ version ]] ||
+  fail "a million ticks with a guessed summary said: $OUT"
+longgame "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "$scratch/long"
+replay "$scratch/long"
+[ $STATUS -eq 0 ] && [ "$OUT" = "1000000 ticks, health ${BASH_REMATCH[1]}%, ${BASH_REMATCH[2]}" ] ||
+  fail "a million ticks with the summary the game plays: status $STATUS, '$OUT' $ERR"
+row "a valid recording of a million ticks" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$OUT"
+
 # Each: name, file, a part of the line that refuses it.
 cases=(
   "an empty file|$scratch/empty|it is empty"
