@@ -1,10 +1,10 @@
 # A game recorded through the real window and replayed. With --record the
-# game is played a few seconds (the plane steered right, then left, firing),
+# game is played a few seconds (the plane steered right, then left, firing all along),
 # paused, and the file already holds its ticks; Escape makes it whole. Two
 # headless replays print the same line: a game left, its ticks no more than
 # the time between Play and the menu allows. --replay then shows it in a
-# window: in play at once, the plane going right as recorded while the player
-# holds Left, P freezing it, and the menu at its end.
+# window: in play at once, P freezing it, the plane going right as recorded
+# while the player holds Left, and the menu at its end.
 source "$E2ELIB"
 
 scratch=$(mktemp -d)
@@ -33,7 +33,7 @@ wait_until 30 ismenu "$win" || fail "no menu"
 begin=$EPOCHREALTIME
 key "$win" Return
 wait_until 5 isgame "$win" || fail "Play did not start a game"
-xdotool keydown Control_R keydown Right sleep 1 keyup Right keydown Left sleep 1 keyup Left sleep 0.5 keyup Control_R
+xdotool keydown Control_R keydown Right sleep 1.5 keyup Right keydown Left sleep 1 keyup Left sleep 1 keyup Control_R
 key "$win" p
 wait_until 5 eval 'look; ispaused "$now"' || fail "P did not pause the game"
 # Paused, the game writes what it holds within a second.
@@ -52,10 +52,10 @@ ticks=${BASH_REMATCH[1]}
 headless
 [ $STATUS -eq 0 ] && [ "$LINE" = "$first" ] || fail "the second headless replay said '$LINE', the first '$first'"
 # 14 ms a tick: no more ticks than the time from Play to the menu holds, and
-# at least half those of the 2.5 s the keys were held.
+# at least half those of the 3.5 s the keys were held.
 most=$(awk -v a="$begin" -v b="$ended" 'BEGIN { printf "%d", (b - a) / 0.014 + 2 }')
-[ "$ticks" -le "$most" ] && [ "$ticks" -ge 89 ] ||
-  fail "$ticks ticks recorded; between Play and the menu there was room for 89 to $most"
+[ "$ticks" -le "$most" ] && [ "$ticks" -ge 125 ] ||
+  fail "$ticks ticks recorded; between Play and the menu there was room for 125 to $most"
 echo "recorded and replayed headless twice: '$first' (room for at most $most ticks)"
 "$XPROBE" close "$win"
 wait_until 10 game_exited || fail "the recording game did not end on a close request"
@@ -66,16 +66,18 @@ headless
 launch --replay "$rec" --mute
 win=$(wait_window Orbivane 30) || fail "no window for the replay"
 wait_until 30 isgame "$win" || fail "the replay did not start in play"
-timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool keydown Left
-wait_until 10 eval 'look; [ "$(planex "$now")" -gt 460 ]' ||
-  fail "the replay's plane did not go right as recorded (x=$(planex "$now"), Left held by the player)"
-xdotool keyup Left
+# Paused at once, well before the recorded game's end: the picture stands.
 key "$win" p
 wait_until 5 eval 'look; ispaused "$now"' || fail "P did not pause the replay"
 a=$(snapshot "$win"); sleep 0.3
 [ "$a" = "$(snapshot "$win")" ] || fail "the replay goes on while paused"
+# Resumed, with the player holding Left: the plane goes right, as recorded.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool keydown Left
 key "$win" p
+wait_until 10 eval 'look; [ "$(planex "$now")" -gt 460 ]' ||
+  fail "the replay's plane did not go right as recorded (x=$(planex "$now"), Left held by the player)"
+xdotool keyup Left
 wait_until 20 ismenu "$win" || fail "the replay of a game left did not come back to the menu"
 kill -0 "$GAMEPID" 2>/dev/null || fail "the game ended with the replay"
-echo "replayed in a window: in play at once, steered as recorded whatever the player held, paused by P, then the menu"
+echo "replayed in a window: in play at once, paused by P, steered as recorded whatever the player held, then the menu"
