@@ -2,7 +2,11 @@
 // runs the game (or checks a replay headless), and ends the process through
 // the platform on every way out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
 // loaded and when the models, read before main, were done.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "backdrop/skycube.h"
 #include "platform/platform.h"
@@ -20,6 +24,18 @@ bool commandlineread = false;
 Options& options() {
     static Options* o = new Options;
     return *o;
+}
+
+// A file the player names is found from where the player stands: the
+// folder the launcher left for the game's own (it says which in
+// ORBIVANE_STARTDIR), else the folder the game started in.
+std::string playerfile(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    const char* from = std::getenv("ORBIVANE_STARTDIR");
+    if (from != nullptr && from[0] == '/') return std::string(from) + "/" + path;
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) == nullptr) return path;
+    return std::string(here) + "/" + path;
 }
 
 [[noreturn]] void refuse(const std::string& line) {
@@ -48,8 +64,9 @@ void takecommandline(int argc, const char* const* argv) {
     const Options& o = options();
     if (o.headless) runheadless();
     std::string fault;
-    if (!o.replay.empty() && !loadreplay(o.replay.c_str(), &fault)) refuse("cannot replay " + o.replay + ": " + fault);
-    if (!o.record.empty() && !startrecording(o.record.c_str(), gameversion(), &fault))
+    if (!o.replay.empty() && !loadreplay(playerfile(o.replay).c_str(), &fault))
+        refuse("cannot replay " + o.replay + ": " + fault);
+    if (!o.record.empty() && !startrecording(playerfile(o.record).c_str(), gameversion(), &fault))
         refuse("cannot record to " + o.record + ": " + fault);
 }
 

@@ -1,6 +1,7 @@
 // One fixed step of the game, 14 ms of play: steering and firing from the
-// keys (the player's, or a replay's), missiles, the plane, explosions, wrecks, enemies, bombs and the hits
-// on the plane, in seventeen phases that always run in the same order.
+// keys (the player's, or a replay's), missiles, the plane, explosions,
+// wrecks, enemies, bombs and the hits on the plane, in seventeen phases that
+// always run in the same order.
 #include "sim/tick.h"
 
 #include <cmath>
