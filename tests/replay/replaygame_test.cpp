@@ -218,20 +218,20 @@ TEST_F(Replaying, AGameHeldUpForMinutesPlaysToItsRecordedEnd) {
     EXPECT_EQ(c.line.rfind("203000 ticks, health ", 0), 0u) << c.line;
 }
 
-struct Ending3 {
+struct Endcase {
     const char* name;
     simtest::Player player;  // plays the recorded game; none: the committed whole game
     long until;
     int endstate;
 };
 
-class ReplayEnd : public Replaying, public ::testing::WithParamInterface<Ending3> {};
+class ReplayEnd : public Replaying, public ::testing::WithParamInterface<Endcase> {};
 
 // Watched in the window's way, a replay ends on the screen its game ended
 // on, at its recorded tick and health; a game that was left goes back to
 // the menu with a fresh world, and the game after it is the player's.
 TEST_P(ReplayEnd, EndsAsTheRecordedGameEnded) {
-    const Ending3& e = GetParam();
+    const Endcase& e = GetParam();
     std::string path = wholegame;
     if (e.player) {
         record();
@@ -265,7 +265,7 @@ TEST_P(ReplayEnd, EndsAsTheRecordedGameEnded) {
     }
 }
 
-const Ending3 endings[] = {
+const Endcase endings[] = {
     {"lost", simtest::idleplayer, 1L << 30, statelost},
     {"won", nullptr, 0, statewon},
     {"left", simtest::skilledplayer, 1500, statemenu},
