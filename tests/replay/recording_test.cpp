@@ -144,7 +144,7 @@ Bytes closed(Bytes b, std::uint64_t ticks, int health, int ending) {
 struct Hostile {
     const char* name;
     Bytes bytes;
-    const char* says;  // a part of the line that refuses it
+    const char* says;  // words of the line that refuses it
 };
 
 class RecordingRefused : public ::testing::TestWithParam<Hostile> {};

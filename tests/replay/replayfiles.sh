@@ -107,7 +107,7 @@ replay "$scratch/long"
   fail "a million ticks with the summary the game plays: status $STATUS, '$OUT' $ERR"
 row "a valid recording of a million ticks" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$OUT"
 
-# Each: name, file, a part of the line that refuses it.
+# Each: name, file, words of the line that refuses it.
 cases=(
   "an empty file|$scratch/empty|it is empty"
   "the whole game cut to 5000 bytes|$scratch/cut|it is cut short after "
