@@ -197,8 +197,15 @@ bool startticker(int periodms, TickerProc proc);
 void openstandardstreams();
 
 // Shows text in a modal box captioned "error" with an OK button and waits for
-// it to be closed. Works before any window exists.
+// it to be closed. Works before any window exists. Headless, and where no
+// box can be shown, the text goes to standard error as "error: text".
 void showerror(const char* text);
+
+// The program runs without a window from now on (a replay checked
+// headless): no box is shown, no sound played, no pad shaken, and no
+// display or audio device is opened for them. Asked before anything else,
+// before the static objects are made.
+void runheadless();
 
 // Puts the calling thread to sleep for about this many milliseconds.
 void sleepms(int ms);

@@ -241,6 +241,7 @@ bool keyheld(unsigned vk) {
 }
 
 void rumble(int ms) {
+    if (headless) return;
     for (const Pad& p : pads) SDL_GameControllerRumble(p.controller, 0xFFFF, 0xFFFF, static_cast<Uint32>(ms));
 }
 

@@ -62,6 +62,11 @@ private:
 // window manager there says it does fullscreen.
 bool fullscreenpossible(SDL_Window* window);
 
+// --- the system (sdl_system.cpp)
+
+// Set by runheadless: nothing is to be shown, played or shaken. Any thread reads it.
+extern std::atomic<bool> headless;
+
 // --- keys and pads (sdl_input.cpp)
 
 // A key went down: latched for keyheld when the simulation polls it, and

@@ -99,6 +99,7 @@ bool hassound(const char* name) {
 }
 
 void playsound(const char* name) {
+    if (headless) return;
     const Resource* r = findresource(name, "WAVE");
     if (r == nullptr || !audioready()) return;
     const std::lock_guard<std::mutex> hold(mixerlock);

@@ -41,7 +41,15 @@ std::string programfolder() {
     return folder;
 }
 
+std::atomic<bool> headless{false};
+
+void runheadless() { headless = true; }
+
 void showerror(const char* text) {
+    if (headless) {
+        std::fprintf(stderr, "error: %s\n", text);
+        return;
+    }
     const SDL_MessageBoxButtonData ok = {
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
     const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, nullptr, "error", text, 1, &ok, nullptr};

@@ -78,6 +78,7 @@ if [ "$mode" = test ]; then
     "xdotool|has xdotool|xdotool"
     "imagemagick|has import && has convert && has compare|ImageMagick (import, convert, compare)"
     "gdb|has gdb|gdb"
+    "strace|has strace|strace (a test watches a headless replay reach for no display and no sound)"
     "openssl|has openssl|openssl"
     "procps|has pgrep|pgrep (procps)"
     "openbox|has openbox|a small window manager (the fullscreen tests need one)"

@@ -4,7 +4,7 @@
 #      test in an Xvfb display of its own);
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the threaded parts (ticker, music thread, shared words) under ThreadSanitizer;
-#   4. a short run of each fuzzer over the model and font readers;
+#   4. a short run of each fuzzer over the model, font and recording readers;
 #   5. a short soak (90 s) of the real program under a monkey of random keys and clicks;
 #   6. the Debian package, made by scripts/package.sh, checked by lintian,
 #      appstreamcli and desktop-file-validate, and its game started from its
@@ -81,7 +81,7 @@ quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" 
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -j"$jobs" -L threads --output-on-failure
 
-step "6/8 fuzzing the model and font readers (build in build-fuzz/, then $fuzzseconds s each)"
+step "6/8 fuzzing the model, font and recording readers (build in build-fuzz/, then $fuzzseconds s each, two at a time)"
 bash "$root/scripts/fuzz.sh" "$fuzzseconds"
 
 step "7/8 soak: the real program under random keys and clicks for $soakseconds s"

@@ -9,13 +9,11 @@
 #include "platform/platform.h"
 #include "screens/screens.h"
 #include "shell/globals.h"
+#include "shell/replay.h"
 #include "sim/tick.h"
 #include "sim/world.h"
 
 namespace {
-
-// More than this many ticks performed wins the game.
-constexpr long lasttick = 43250;
 
 // How often the main loop hands the heap's free pages back: often enough that
 // a long session's resident memory does not creep, rarely enough to cost nothing.
@@ -63,6 +61,9 @@ void onkeydown(std::uint32_t key) {
         }
         break;
     case VK_ESCAPE:
+        // Left in play or paused, the game's recording is made whole; Play
+        // then goes on with the same game, and its recording with it.
+        if (state == stateplaying || state == statepaused) endrecording(Ending::left);
         gamestate = statemenu;
         break;
     case VK_UP:
@@ -157,14 +158,16 @@ std::int32_t WndProc(void* window, unsigned message, std::uint32_t wparam, std::
 void runticks() {
     // No upper bound on the batch: after any stall every due tick runs
     // before the next frame. physicsgoal is read afresh each time round.
-    while (physicsactual < physicsgoal) {
-        physicsloop();
-        spawnenemy(physicsactual);
-        ++physicsactual;
+    while (physicsactual < physicsgoal && !replayrunout()) runtick();
+    if (replaying()) {
+        if (replayrunout()) endreplay();
+        return;
     }
     if (health == 0) gamestate = statelost;
     // Tested after the loss, so a frame that meets both ends won.
     if (physicsactual > lasttick) gamestate = statewon;
+    if (gamestate == statelost) endrecording(Ending::lost);
+    if (gamestate == statewon) endrecording(Ending::won);
 }
 
 void drawframe() {
@@ -214,7 +217,10 @@ int mainloop(void* window) {
     auto lasttrim = std::chrono::steady_clock::now();
     for (;;) {
         if (peekmessage(&m)) {
-            if (m.message == WM_QUIT) return static_cast<int>(m.wparam);
+            if (m.message == WM_QUIT) {
+                closerecording();
+                return static_cast<int>(m.wparam);
+            }
             // What the window showed is gone, whatever else has changed.
             if (m.message == WM_PAINT) exposed = true;
             dispatchmessage(window, m);
@@ -237,6 +243,7 @@ int mainloop(void* window) {
             exposed = false;
         }
         if (gamestate == stateplaying) runticks();
+        keeprecording();
         const auto clock = std::chrono::steady_clock::now();
         if (clock - lasttrim >= trimperiod) {
             trimheap();

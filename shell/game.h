@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// More than this many ticks performed wins the game.
+constexpr long lasttick = 43250;
+
 // Called by the ticker every 14 ms: counts a due tick while playing and
 // advances the menu cursor's phase while in the menu.
 void cbFunct(std::uint32_t id, std::uint32_t msg, std::uint32_t user, std::uint32_t dw1, std::uint32_t dw2);
@@ -12,7 +15,10 @@ void cbFunct(std::uint32_t id, std::uint32_t msg, std::uint32_t user, std::uint3
 // Handles one window message; see the key and click tables in game.cpp.
 std::int32_t WndProc(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
 
-// Performs every due tick, then tests for the loss and, after it, the win.
+// Performs every due tick, then tests for the loss and, after it, the win,
+// and writes the recording's summary when the game has ended. A replay runs
+// no more ticks than it holds and is judged at its end alone: its last batch
+// may have run past the tick that ended it, as the recorded game's did.
 void runticks();
 
 // Clears, sets the perspective and draws the current state's screen.

@@ -1,10 +1,12 @@
 // The program's entry: reads the command line, finds the game's files,
-// checks for a display, then runs the game, and ends the process through the
-// platform on every way out. With ORBIVANE_STARTUP_TIMES set it also marks when the program was
-// loaded and when the models, read before main, were done.
+// checks for a display, then runs the game (or checks a replay headless), and
+// ends the process through the platform on every way out. With
+// ORBIVANE_STARTUP_TIMES set it also marks when the program was loaded and
+// when the models, read before main, were done.
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,16 +17,39 @@
 #include "shell/datafolder.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "shell/replay.h"
 #include "shell/startup.h"
 
 namespace {
 
-Options options;
 bool commandlineread = false;
+
+// Made on first use and never destroyed: the command line is read before
+// the static objects are made.
+Options& options() {
+    static Options* o = new Options;
+    return *o;
+}
+
+// A file the player names is found from where the player stands, which is
+// where the game starts: it may move to its data folder next.
+std::string playerfile(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) == nullptr) return path;
+    return std::string(here) + "/" + path;
+}
+
+[[noreturn]] void refuse(const std::string& line) {
+    std::fprintf(stderr, "orbivane: %s\n", line.c_str());
+    endprocess(2);
+}
 
 // --help and --version answer, and a command line with a fault is refused,
 // before anything is opened or shown: the models are read before main, and
-// a folder without them would have them say so first.
+// a folder without them would have them say so first. So is a recording
+// that cannot be read, or a file that cannot be recorded to; and a headless
+// replay asks the platform for no window before the models could show one.
 void takecommandline(int argc, const char* const* argv) {
     if (commandlineread) return;
     commandlineread = true;
@@ -37,7 +62,14 @@ void takecommandline(int argc, const char* const* argv) {
         std::fputs((line.options.help ? usagetext() : versiontext()).c_str(), stdout);
         endprocess(0);
     }
-    options = line.options;
+    options() = line.options;
+    const Options& o = options();
+    if (o.headless) runheadless();
+    std::string fault;
+    if (!o.replay.empty() && !loadreplay(playerfile(o.replay).c_str(), &fault))
+        refuse("cannot replay " + o.replay + ": " + fault);
+    if (!o.record.empty() && !startrecording(playerfile(o.record).c_str(), gameversion(), &fault))
+        refuse("cannot record to " + o.record + ": " + fault);
 }
 
 // The models read their files from the working folder as the program
@@ -83,6 +115,9 @@ int main(int argc, char** argv) {
     takecommandline(argc, argv);
     movetodatafolder();
     startupmark("models");
+    const Options& o = options();
+    // Headless, the replay runs here and now, with no window and no sound.
+    if (o.headless) endprocess(checkreplay(gameversion()));
     // The sky's image takes no window to paint: a thread of its own paints
     // it while the display, the window and the GL context are being set up.
     paintskyahead();
@@ -93,16 +128,16 @@ int main(int argc, char** argv) {
         endprocess(1);
     }
     startupmark("display");
-    if (options.scale > 1) {
+    if (o.scale > 1) {
         const int largest = largestwindowscale(window_width, window_height);
-        if (options.scale > largest) {
+        if (o.scale > largest) {
             std::fprintf(stderr, "orbivane: --scale %d does not fit this screen; the largest that fits is %d\n",
-                         options.scale, largest);
+                         o.scale, largest);
             endprocess(2);
         }
     }
-    setwindowoptions(options.scale, options.fullscreen);
-    if (options.mute) {
+    setwindowoptions(o.scale, o.fullscreen);
+    if (o.mute) {
         soundmuted = true;
         setmuted(true);
     }

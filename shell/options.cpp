@@ -23,6 +23,23 @@ bool readscale(const char* text, int* scale) {
     return true;
 }
 
+// An option with a value: "--name VALUE" or "--name=VALUE". False when the
+// argument is not this option; when it is but its value is missing or
+// empty, the fault says what it needs.
+bool takevalue(const std::string& name, const std::string& needs, int argc, const char* const* argv, int* i,
+               std::string* value, std::string* fault) {
+    const std::string arg = argv[*i];
+    const bool joined = arg.rfind(name + "=", 0) == 0;
+    if (arg != name && !joined) return false;
+    if (!joined && *i + 1 >= argc) {
+        *fault = pointathelp(name + " needs " + needs);
+        return true;
+    }
+    *value = joined ? arg.substr(name.size() + 1) : argv[++*i];
+    if (value->empty()) *fault = pointathelp(name + " needs " + needs);
+    return true;
+}
+
 }  // namespace
 
 Commandline readcommandline(int argc, const char* const* argv) {
@@ -38,6 +55,11 @@ Commandline readcommandline(int argc, const char* const* argv) {
             o.fullscreen = true;
         } else if (arg == "--mute") {
             o.mute = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (takevalue("--record", "a file to write the games to", argc, argv, &i, &o.record, &line.fault) ||
+                   takevalue("--replay", "a recording to show", argc, argv, &i, &o.replay, &line.fault)) {
+            if (!line.fault.empty()) return line;
         } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             const bool joined = arg != "--scale";
             if (!joined && i + 1 >= argc) {
@@ -55,6 +77,8 @@ Commandline readcommandline(int argc, const char* const* argv) {
             return line;
         }
     }
+    if (o.headless && o.replay.empty()) line.fault = pointathelp("--headless goes with --replay FILE");
+    if (!o.record.empty() && !o.replay.empty()) line.fault = pointathelp("--record and --replay do not go together");
     return line;
 }
 
@@ -67,6 +91,11 @@ std::string usagetext() {
            "  --fullscreen   start in fullscreen on the desktop's own resolution\n"
            "  --scale N      open the window N times its size (N from 1 to 8)\n"
            "  --mute         start with all sound off\n"
+           "  --record FILE  write each game played to FILE, a new game in place of the last\n"
+           "  --replay FILE  show the game recorded in FILE (P pauses, Escape leaves)\n"
+           "  --headless     with --replay: no window, no sound; replay at full speed, print\n"
+           "                 \"<ticks> ticks, health <h>%, <won|lost|left>\" and end with 0\n"
+           "                 when that is the recording's summary, 1 when it is not\n"
            "  --help         show this text and end\n"
            "  --version      show the version and end\n"
            "\n"
@@ -82,4 +111,6 @@ std::string usagetext() {
            "  a menu entry         left click\n";
 }
 
-std::string versiontext() { return std::string("orbivane ") + ORBIVANE_VERSION + "\n"; }
+std::string versiontext() { return "orbivane " + gameversion() + "\n"; }
+
+std::string gameversion() { return ORBIVANE_VERSION; }

@@ -10,6 +10,9 @@ struct Options {
     bool fullscreen = false;  // --fullscreen: start in desktop fullscreen
     int scale = 1;            // --scale N: the window N times its size, 1 to 8
     bool mute = false;        // --mute: start with all sound off
+    std::string record;       // --record FILE: write each game of the run to FILE
+    std::string replay;       // --replay FILE: show the game recorded in FILE
+    bool headless = false;    // --headless: with --replay, check the recording without a window
 };
 
 // What reading the command line found: the options, or the one line that
@@ -20,7 +23,8 @@ struct Commandline {
 };
 
 // Reads the arguments after the program's name. An option may be given
-// more than once; the last one counts.
+// more than once; the last one counts. An option's value follows it as the
+// next argument or after "=".
 Commandline readcommandline(int argc, const char* const* argv);
 
 // The text of --help: the usage, every option and the controls.
@@ -28,5 +32,8 @@ std::string usagetext();
 
 // The text of --version: "orbivane" and the version the build carries.
 std::string versiontext();
+
+// The version the build carries, such as "1.0.0"; a recording notes it.
+std::string gameversion();
 
 constexpr int largestscale = 8;

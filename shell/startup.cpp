@@ -9,6 +9,7 @@
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/lighting.h"
+#include "shell/replay.h"
 
 int musicretrypause(int failures) {
     // A piece that fails for good (no file, no device, one the synthesiser
@@ -86,6 +87,9 @@ int orbivanemain() {
     while (!musicrolling) sleepms(1);
     startupmark("music");
 
+    // A replay asked for starts in play with the first frame, without the
+    // menu: none of its ticks fall due while the window is being made.
+    beginreplay();
     const int code = mainloop(window);
 
     // The font, the timer and the music thread live on: the caller ends the

@@ -1,6 +1,7 @@
 // One fixed step of the game, 14 ms of play: steering and firing from the
-// keys, missiles, the plane, explosions, wrecks, enemies, bombs and the hits
-// on the plane, in seventeen phases that always run in the same order.
+// keys (the player's, or a replay's), missiles, the plane, explosions,
+// wrecks, enemies, bombs and the hits on the plane, in seventeen phases that
+// always run in the same order.
 #include "sim/tick.h"
 
 #include <cmath>
@@ -80,14 +81,14 @@ double swayphase(const Enemy& e) {
 // Phase 2. The bank moves one step towards a held arrow's side; a released
 // arrow lets it relax one step towards level. Both rules run every tick, so
 // from a bank on the far side it swings back two steps at a time.
-void steer() {
-    if (keyheld(VK_RIGHT)) {
+void steer(const Tickkeys& keys) {
+    if (keys.right) {
         shipa = steeraccel;
         if (shipangle < maxbank) shipangle += 1;
     } else if (shipangle > 0) {
         shipangle -= 1;
     }
-    if (keyheld(VK_LEFT)) {
+    if (keys.left) {
         shipa = -steeraccel;
         if (shipangle > -maxbank) shipangle -= 1;
     } else if (shipangle < 0) {
@@ -97,8 +98,8 @@ void steer() {
 
 // Phase 3. With the key held a missile leaves every 17th tick; it starts from
 // where the plane is before this tick's motion.
-void fire() {
-    if (keyheld(VK_RCONTROL) && countsincemissile > missilecooldown) {
+void fire(const Tickkeys& keys) {
+    if (keys.fire && countsincemissile > missilecooldown) {
         countsincemissile = 0;
         missiles.push_back(Missile{shipx, missilestarty, missilespeed, 0, 0});
     } else {
@@ -263,10 +264,24 @@ Box Missile::getbox() const { return movebox(missile.box, x, y, 0); }
 
 Box Bomb::getbox() const { return movebox(bombmesh.box, x, y, 0); }
 
-void physicsloop() {
+Tickkeys playerkeys() {
+    Tickkeys keys;
+    keys.right = keyheld(VK_RIGHT);
+    keys.left = keyheld(VK_LEFT);
+    keys.fire = keyheld(VK_RCONTROL);
+    return keys;
+}
+
+void physicsloop() { physicsloop(playerkeys()); }
+
+int shipaccel() { return shipa > 0 ? 1 : shipa < 0 ? -1 : 0; }
+
+void setshipaccel(int sign) { shipa = sign > 0 ? steeraccel : sign < 0 ? -steeraccel : 0; }
+
+void physicsloop(const Tickkeys& keys) {
     theta = theta + 1;
-    steer();
-    fire();
+    steer(keys);
+    fire(keys);
     missilehits();
     missileflight();
     planemotion();

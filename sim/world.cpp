@@ -33,6 +33,10 @@ void resetgamerand() { randstate = randstart; }
 
 double rand01() { return gamerand() / 32767.0; }
 
+std::uint32_t gamerandstate() { return randstate; }
+
+void setgamerandstate(std::uint32_t state) { randstate = state; }
+
 void reseteverything() {
     health = 100;
     physicsactual = 0;

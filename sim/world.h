@@ -91,6 +91,10 @@ int gamerand();
 void resetgamerand();
 // gamerand() / 32767.0: both 0 and 1 can occur.
 double rand01();
+// The random source's state: it runs on from game to game, so a recording
+// notes it at its game's start and a replay puts it back.
+std::uint32_t gamerandstate();
+void setgamerandstate(std::uint32_t state);
 
 // Ends a game: health, clock, plane and lists back to the start, state to the
 // menu. The bank, theta and the missile counter are kept.

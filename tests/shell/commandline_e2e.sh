@@ -1,7 +1,8 @@
 # The command line, on a screen of 1920 by 1280 (--scale 2 fits): --help
-# and --version answer on stdout with status 0; an unknown option or a bad
-# scale is refused in one line on stderr naming it and pointing at --help,
-# status 2. Each is tried three ways, with the same answer each way: in the
+# and --version answer on stdout with status 0; an unknown option, a bad
+# scale, a file that cannot be recorded to or replayed is refused in one
+# line on stderr naming it (pointing at --help for a fault of the line
+# itself), status 2. Each is tried three ways, with the same answer each way: in the
 # game's folder on the display, which a watch shows no window appearing on;
 # in an empty folder on the display; and in an empty folder with no
 # DISPLAY at all. Options the game takes start it: its window comes up and
@@ -74,7 +75,8 @@ answers() {
 usage() {
   local line
   [ "$(head -n1 "$1")" = "Usage: orbivane [OPTION]..." ] || { echo "the first line is not the usage" >&2; return 1; }
-  for line in '^  --fullscreen  ' '^  --scale N  ' '^  --mute  ' '^  --help  ' '^  --version  ' '^Controls:' \
+  for line in '^  --fullscreen  ' '^  --scale N  ' '^  --mute  ' '^  --record FILE  ' '^  --replay FILE  ' \
+    '^  --headless  ' '^  --help  ' '^  --version  ' '^Controls:' \
     'Left / Right' 'Right Ctrl' 'Up / Down' 'Enter' ' P ' 'Escape' 'F11, Alt+Enter' ' M$' 'left click$'; do
     grep -q -- "$line" "$1" || { echo "no line matching '$line'" >&2; return 1; }
   done
@@ -100,6 +102,14 @@ refused "orbivane: --scale needs a whole number from 1 to 8; see orbivane --help
 refused "orbivane: --scale needs a whole number from 1 to 8; see orbivane --help" --fullscreen --scale
 for n in 0 9 2x ""; do refused "$(notscale "$n")" --scale "$n"; done
 for n in -1 abc " 2" +2 1.5 ""; do refused "$(notscale "$n")" "--scale=$n"; done
+refused "orbivane: --headless goes with --replay FILE; see orbivane --help" --headless --mute
+refused "orbivane: --record and --replay do not go together; see orbivane --help" --record a --replay b
+refused "orbivane: --replay needs a recording to show; see orbivane --help" --replay
+refused "orbivane: cannot record to $scratch/nofolder/game.replay: No such file or directory" --record "$scratch/nofolder/game.replay"
+refused "orbivane: cannot record to $empty: it is a folder" --record "$empty"
+refused "orbivane: cannot record to /dev/null: it is not a regular file" --record /dev/null
+refused "orbivane: cannot replay $scratch/none.replay: there is no such file" --replay "$scratch/none.replay"
+refused "orbivane: cannot replay /dev/zero: it is a device, not a recording" --replay /dev/zero --headless
 
 # Options the game takes: it starts, shows its menu and ends on a close
 # request. Without a window manager fullscreen is not granted, so the window

@@ -1,6 +1,7 @@
 # An installed game starts from its launcher, wherever the player stands, and
 # finds its files; the desktop entry, its icons, the metainfo and the manual
-# page are in place.
+# page are in place. A recording named from where the player stands is
+# written and read there.
 source "$E2ELIB"
 build=${1:?build folder}
 prefix=$(mktemp -d)
@@ -21,4 +22,16 @@ wait_until 10 ismenu "$win" || fail "the installed game shows no menu"
 "$XPROBE" close "$win"
 wait_until 10 game_exited || fail "the installed game did not end"
 [ "$GAMESTATUS" -eq 0 ] || fail "exit status $GAMESTATUS"
-echo "installed under $prefix: launcher, files, desktop entry and icon all work"
+
+# Recordings named relative to where the player stands, through the launcher.
+mkdir "$prefix/player"
+cp "$ORBIVANE_ASSETS/../tests/replay/wholegame.replay" "$prefix/player/"
+line=$(cd "$prefix/player" && env -u DISPLAY "$ORBIVANE" --replay wholegame.replay --headless 2>&1) ||
+  fail "the installed game did not replay wholegame.replay from the player's folder: $line"
+(cd "$prefix/player" && exec "$ORBIVANE" --record mine.replay) >"$GAMELOG" 2>&1 &
+GAMEPID=$!
+win=$(wait_window Orbivane 30) || fail "the launcher did not open the game with --record"
+[ -f "$prefix/player/mine.replay" ] || fail "--record mine.replay did not open the file in the player's folder"
+"$XPROBE" close "$win"
+wait_until 10 game_exited || fail "the recording game did not end"
+echo "installed under $prefix: launcher, files, desktop entry and icon all work; recordings are the player's files"

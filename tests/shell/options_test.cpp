@@ -28,6 +28,15 @@ Options with(bool fullscreen, int scale, bool mute, bool help = false, bool vers
     return o;
 }
 
+// A replay or a recording asked for, beside the window's options.
+Options replaying(const char* record, const char* replay, bool headless, bool mute = false, int scale = 1) {
+    Options o = with(false, scale, mute);
+    o.record = record;
+    o.replay = replay;
+    o.headless = headless;
+    return o;
+}
+
 const std::string helpnote = "; see orbivane --help";
 
 const Line lines[] = {
@@ -54,6 +63,17 @@ const Line lines[] = {
     {"unknown option", {"--fulscreen"}, {}, "orbivane: unknown option \"--fulscreen\"" + helpnote},
     {"a word", {"play"}, {}, "orbivane: unknown option \"play\"" + helpnote},
     {"a fault after sound options", {"--mute", "-x"}, {}, "orbivane: unknown option \"-x\"" + helpnote},
+    {"record apart", {"--record", "game.replay"}, replaying("game.replay", "", false), ""},
+    {"record joined", {"--record=a b.replay"}, replaying("a b.replay", "", false), ""},
+    {"replay with mute and scale", {"--replay", "g", "--mute", "--scale", "2"}, replaying("", "g", false, true, 2), ""},
+    {"replay headless either way round", {"--headless", "--replay=g"}, replaying("", "g", true), ""},
+    {"the last replay counts", {"--replay", "a", "--replay", "b"}, replaying("", "b", false), ""},
+    {"a file named like an option", {"--record", "--mute"}, replaying("--mute", "", false), ""},
+    {"record without a file", {"--record"}, {}, "orbivane: --record needs a file to write the games to" + helpnote},
+    {"record empty", {"--record="}, {}, "orbivane: --record needs a file to write the games to" + helpnote},
+    {"replay without a file", {"--mute", "--replay"}, {}, "orbivane: --replay needs a recording to show" + helpnote},
+    {"headless alone", {"--headless"}, {}, "orbivane: --headless goes with --replay FILE" + helpnote},
+    {"record and replay", {"--record", "a", "--replay", "b"}, {}, "orbivane: --record and --replay do not go together" + helpnote},
 };
 
 class Commandlines : public ::testing::TestWithParam<Line> {};
@@ -70,13 +90,17 @@ TEST_P(Commandlines, ReadAsAPlayerMeansThem) {
     EXPECT_EQ(read.options.mute, l.expected.mute);
     EXPECT_EQ(read.options.help, l.expected.help);
     EXPECT_EQ(read.options.version, l.expected.version);
+    EXPECT_EQ(read.options.record, l.expected.record);
+    EXPECT_EQ(read.options.replay, l.expected.replay);
+    EXPECT_EQ(read.options.headless, l.expected.headless);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Commandlines, ::testing::ValuesIn(lines), casename::byname{});
 
 TEST(Options, HelpNamesEveryOptionAndTheVersionItsNumber) {
     const std::string help = usagetext();
-    for (const char* option : {"--fullscreen", "--scale N", "--mute", "--help", "--version"})
+    for (const char* option : {"--fullscreen", "--scale N", "--mute", "--record FILE", "--replay FILE", "--headless", "--help",
+                               "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(versiontext().rfind("orbivane ", 0), 0u);
     EXPECT_EQ(versiontext().back(), '\n');

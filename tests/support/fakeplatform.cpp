@@ -23,6 +23,7 @@ int quitafterswaps = 0;
 std::function<void(int)> onsleep;
 std::vector<bool> musicplays;
 std::vector<bool> mutes;
+bool headless = false;
 int padpressesspent = 0;
 
 void reset() {
@@ -45,6 +46,7 @@ void reset() {
     onsleep = nullptr;
     musicplays.clear();
     mutes.clear();
+    headless = false;
     padpressesspent = 0;
 }
 }  // namespace fake
@@ -117,6 +119,8 @@ void setmuted(bool muted) { fake::mutes.push_back(muted); }
 void trimheap() {}
 
 void showerror(const char* text) { fake::errors.emplace_back(text); }
+
+void runheadless() { fake::headless = true; }
 
 bool keyheld(unsigned vk) {
     fake::keyqueries.push_back(vk);

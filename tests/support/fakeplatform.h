@@ -26,6 +26,7 @@ extern std::mutex callslock;               // guards calls: the music thread add
 extern int musicopenms;                    // how long openmusic() takes, as loading a soundfont would
 extern int quitafterswaps;                 // when above 0, the quit message is posted at this many swaps
 extern std::function<void(int)> onsleep;  // when set, called with the milliseconds in place of sleeping
+extern bool headless;                      // runheadless() was asked
 extern std::vector<bool> mutes;             // every setmuted() asked, in order
 extern int padpressesspent;                // spendpadpress() calls so far
 extern std::vector<bool> musicplays;       // what playmusic() answers, front first; false once it is empty
