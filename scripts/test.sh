@@ -3,12 +3,15 @@
 #   1. unit tests and end-to-end tests of the real program (each end-to-end
 #      test in an Xvfb display of its own);
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the threaded parts (ticker, music thread, shared words) under ThreadSanitizer;
-#   4. a short run of each fuzzer over the model, font and recording readers;
-#   5. a short soak (90 s) of the real program under a monkey of random keys and clicks;
+#   3. a short run of each fuzzer over the model, font and recording readers;
+#   4. a short soak (90 s) of the real program under a monkey of random keys and clicks;
+#   5. the threaded parts (ticker, music thread, shared words) under ThreadSanitizer;
 #   6. the Debian package, made by scripts/package.sh, checked by lintian,
 #      appstreamcli and desktop-file-validate, and its game started from its
 #      menu entry in a scratch folder.
+# The fuzzers' second round and the soak leave a core idle: the
+# ThreadSanitizer build and the package are built beside them, at the lowest
+# priority, and their output is shown in the steps that use them.
 # ORBIVANE_LONG=1 runs the long soak (5 minutes) and longer fuzzing instead.
 # Each step says what it does and how long it took; the builds' own output is
 # kept in build.log in each build folder and shown only when a build fails.
@@ -38,7 +41,10 @@ step() {
   [ -n "$current" ] && printf '\n=== %s\n' "$current"
   return 0
 }
-trap 'status=$?; [ $status -ne 0 ] && [ -n "$current" ] && printf "=== %s: FAILED after %s\n" "$current" "$(took "$stepstart")" >&2' EXIT
+beside=$(mktemp -d "${TMPDIR:-/tmp}/orbivane-beside.XXXXXX")
+besidepid=""
+trap 'status=$?; [ $status -ne 0 ] && [ -n "$current" ] && printf "=== %s: FAILED after %s\n" "$current" "$(took "$stepstart")" >&2
+      [ -n "$besidepid" ] && kill -- -"$besidepid" 2>/dev/null; rm -rf "$beside"' EXIT
 
 # quietly LOG COMMAND...: runs a configure or build command with its output
 # added to LOG; on failure the log is named and its last lines shown.
@@ -73,21 +79,46 @@ quietly "$root/build-asan/build.log" cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" -j"$jobs" -L "unit|threads|assets" --output-on-failure
 
-step "5/8 threaded parts under ThreadSanitizer (build in build-tsan/)"
-rm -f "$root/build-tsan/build.log"
-quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
-  -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
-quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test ticker_test
+# buildbeside: the ThreadSanitizer build of the threaded parts' tests, then
+# the Debian package; each part's output and status are kept in $beside.
+buildbeside() {
+  (
+    rm -f "$root/build-tsan/build.log"
+    quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
+      -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
+    quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test ticker_test
+  ) >"$beside/tsan.out" 2>&1
+  echo $? >"$beside/tsan.status"
+  bash "$root/scripts/package.sh" >"$beside/package.out" 2>&1
+  echo $? >"$beside/package.status"
+}
+
+# besidedone PART: waits for the builds beside, shows what the part said,
+# and fails where it failed.
+besidedone() {
+  [ -n "$besidepid" ] && { wait "$besidepid" || true; besidepid=""; }
+  cat "$beside/$1.out"
+  [ "$(cat "$beside/$1.status" 2>/dev/null)" = 0 ]
+}
+
+step "5/8 fuzzing the model, font and recording readers (build in build-fuzz/, then $fuzzseconds s each, two at a time; beside it, at low priority, the ThreadSanitizer build in build-tsan/ and the package in build-package/)"
+# A process group of its own, so that a failure stops every build in it.
+set -m
+( renice -n 19 -p "$BASHPID" >/dev/null; buildbeside ) &
+besidepid=$!
+set +m
+bash "$root/scripts/fuzz.sh" "$fuzzseconds"
+
+step "6/8 soak: the real program under random keys and clicks for $soakseconds s"
+bash "$root/scripts/soak.sh" "$root/build/shell/orbivane" "$soakseconds"
+
+step "7/8 threaded parts under ThreadSanitizer (built in build-tsan/ beside the fuzzers and the soak)"
+besidedone tsan
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" -j"$jobs" -L threads --output-on-failure
 
-step "6/8 fuzzing the model, font and recording readers (build in build-fuzz/, then $fuzzseconds s each, two at a time)"
-bash "$root/scripts/fuzz.sh" "$fuzzseconds"
-
-step "7/8 soak: the real program under random keys and clicks for $soakseconds s"
-bash "$root/scripts/soak.sh" "$root/build/shell/orbivane" "$soakseconds"
-step "8/8 the Debian package: made in build-package/, checked, and its game started from its menu entry"
-bash "$root/scripts/package.sh"
+step "8/8 the Debian package: made in build-package/ beside the fuzzers and the soak, checked, and its game started from its menu entry"
+besidedone package
 ctest --test-dir "$root/build" -L package --output-on-failure
 step ""
 echo
