@@ -9,9 +9,11 @@
 #   6. the Debian package, made by scripts/package.sh, checked by lintian,
 #      appstreamcli and desktop-file-validate, and its game started from its
 #      menu entry in a scratch folder.
-# The fuzzers' second round and the soak leave a core idle: the
-# ThreadSanitizer build and the package are built beside them, at the lowest
-# priority, and their output is shown in the steps that use them.
+# Much of a run waits (end-to-end tests on their windows, the fuzzers' second
+# round, the soak) and leaves a core idle: the AddressSanitizer build is made
+# beside the end-to-end tests, the ThreadSanitizer build and the package
+# beside the fuzzers and the soak, each at the lowest priority, and their
+# output is shown in the steps that use them.
 # ORBIVANE_LONG=1 runs the long soak (5 minutes) and longer fuzzing instead.
 # Each step says what it does and how long it took; the builds' own output is
 # kept in build.log in each build folder and shown only when a build fails.
@@ -42,9 +44,9 @@ step() {
   return 0
 }
 beside=$(mktemp -d "${TMPDIR:-/tmp}/orbivane-beside.XXXXXX")
-besidepid=""
+besidepids=()
 trap 'status=$?; [ $status -ne 0 ] && [ -n "$current" ] && printf "=== %s: FAILED after %s\n" "$current" "$(took "$stepstart")" >&2
-      [ -n "$besidepid" ] && kill -- -"$besidepid" 2>/dev/null; rm -rf "$beside"' EXIT
+      for pid in "${besidepids[@]}"; do kill -- -"$pid" 2>/dev/null; done; rm -rf "$beside"' EXIT
 
 # quietly LOG COMMAND...: runs a configure or build command with its output
 # added to LOG; on failure the log is named and its last lines shown.
@@ -60,6 +62,42 @@ quietly() {
   fi
 }
 
+# startbeside NAME FUNCTION: runs the function in the background at the
+# lowest priority, in a process group of its own (so that a failure stops
+# every build in it); its output and status are kept in $beside under NAME.
+declare -A besidepid=()
+startbeside() {
+  set -m
+  ( renice -n 19 -p "$BASHPID" >/dev/null; ("$2") >"$beside/$1.out" 2>&1; echo $? >"$beside/$1.status" ) &
+  besidepid[$1]=$!
+  besidepids+=($!)
+  set +m
+}
+
+# besidedone NAME: waits for it, shows what it said, and fails where it failed.
+besidedone() {
+  wait "${besidepid[$1]}" || true
+  cat "$beside/$1.out"
+  [ "$(cat "$beside/$1.status" 2>/dev/null)" = 0 ]
+}
+
+# The builds made beside the tests; each stops at its first failure.
+buildasan() {
+  set -e
+  rm -f "$root/build-asan/build.log"
+  quietly "$root/build-asan/build.log" cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+    -DORBIVANE_SANITIZE=address -DORBIVANE_BENCH=OFF
+  quietly "$root/build-asan/build.log" cmake --build "$root/build-asan" -j"$jobs"
+}
+buildtsan() {
+  set -e
+  rm -f "$root/build-tsan/build.log"
+  quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
+    -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
+  quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test ticker_test
+}
+buildpackage() { bash "$root/scripts/package.sh"; }
+
 step "1/8 the packages the tests need (installed only where missing)"
 bash "$root/scripts/install-deps.sh" test
 
@@ -68,45 +106,18 @@ rm -f "$root/build/build.log"
 quietly "$root/build/build.log" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 quietly "$root/build/build.log" cmake --build "$root/build" -j"$jobs"
 
-step "3/8 unit tests and end-to-end tests of the real program, each in an Xvfb display of its own"
+step "3/8 unit tests and end-to-end tests of the real program, each in an Xvfb display of its own (beside them, at low priority, the AddressSanitizer build in build-asan/)"
+startbeside asan buildasan
 ctest --test-dir "$root/build" -j"$jobs" -LE package --output-on-failure
 
-step "4/8 unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build in build-asan/)"
-rm -f "$root/build-asan/build.log"
-quietly "$root/build-asan/build.log" cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
-  -DORBIVANE_SANITIZE=address -DORBIVANE_BENCH=OFF
-quietly "$root/build-asan/build.log" cmake --build "$root/build-asan" -j"$jobs"
+step "4/8 unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (built in build-asan/ beside the step before)"
+besidedone asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" -j"$jobs" -L "unit|threads|assets" --output-on-failure
 
-# buildbeside: the ThreadSanitizer build of the threaded parts' tests, then
-# the Debian package; each part's output and status are kept in $beside.
-buildbeside() {
-  (
-    rm -f "$root/build-tsan/build.log"
-    quietly "$root/build-tsan/build.log" cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
-      -DORBIVANE_SANITIZE=thread -DORBIVANE_BENCH=OFF
-    quietly "$root/build-tsan/build.log" cmake --build "$root/build-tsan" -j"$jobs" --target threads_test ticker_test
-  ) >"$beside/tsan.out" 2>&1
-  echo $? >"$beside/tsan.status"
-  bash "$root/scripts/package.sh" >"$beside/package.out" 2>&1
-  echo $? >"$beside/package.status"
-}
-
-# besidedone PART: waits for the builds beside, shows what the part said,
-# and fails where it failed.
-besidedone() {
-  [ -n "$besidepid" ] && { wait "$besidepid" || true; besidepid=""; }
-  cat "$beside/$1.out"
-  [ "$(cat "$beside/$1.status" 2>/dev/null)" = 0 ]
-}
-
 step "5/8 fuzzing the model, font and recording readers (build in build-fuzz/, then $fuzzseconds s each, two at a time; beside it, at low priority, the ThreadSanitizer build in build-tsan/ and the package in build-package/)"
-# A process group of its own, so that a failure stops every build in it.
-set -m
-( renice -n 19 -p "$BASHPID" >/dev/null; buildbeside ) &
-besidepid=$!
-set +m
+startbeside tsan buildtsan
+startbeside package buildpackage
 bash "$root/scripts/fuzz.sh" "$fuzzseconds"
 
 step "6/8 soak: the real program under random keys and clicks for $soakseconds s"
