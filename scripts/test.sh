@@ -46,7 +46,7 @@ step() {
 beside=$(mktemp -d "${TMPDIR:-/tmp}/orbivane-beside.XXXXXX")
 besidepids=()
 trap 'status=$?; [ $status -ne 0 ] && [ -n "$current" ] && printf "=== %s: FAILED after %s\n" "$current" "$(took "$stepstart")" >&2
-      for pid in "${besidepids[@]}"; do kill -- -"$pid" 2>/dev/null; done; rm -rf "$beside"' EXIT
+      for pid in "${besidepids[@]}"; do kill -- -"$pid" 2>/dev/null || true; done; rm -rf "$beside"' EXIT
 
 # quietly LOG COMMAND...: runs a configure or build command with its output
 # added to LOG; on failure the log is named and its last lines shown.
