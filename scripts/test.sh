@@ -44,9 +44,9 @@ step() {
   return 0
 }
 beside=$(mktemp -d "${TMPDIR:-/tmp}/orbivane-beside.XXXXXX")
-besidepids=()
+declare -A besidepid=()  # the builds beside the tests, by name: the process group of each
 trap 'status=$?; [ $status -ne 0 ] && [ -n "$current" ] && printf "=== %s: FAILED after %s\n" "$current" "$(took "$stepstart")" >&2
-      for pid in "${besidepids[@]}"; do kill -- -"$pid" 2>/dev/null || true; done; rm -rf "$beside"' EXIT
+      for pid in "${besidepid[@]}"; do kill -- -"$pid" 2>/dev/null || true; done; rm -rf "$beside"' EXIT
 
 # quietly LOG COMMAND...: runs a configure or build command with its output
 # added to LOG; on failure the log is named and its last lines shown.
@@ -65,12 +65,10 @@ quietly() {
 # startbeside NAME FUNCTION: runs the function in the background at the
 # lowest priority, in a process group of its own (so that a failure stops
 # every build in it); its output and status are kept in $beside under NAME.
-declare -A besidepid=()
 startbeside() {
   set -m
   ( renice -n 19 -p "$BASHPID" >/dev/null; ("$2") >"$beside/$1.out" 2>&1; echo $? >"$beside/$1.status" ) &
   besidepid[$1]=$!
-  besidepids+=($!)
   set +m
 }
 

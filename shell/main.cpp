@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,13 +30,22 @@ Options& options() {
     return *o;
 }
 
+// The folder the game was started in; empty when it cannot be told.
+std::string workingfolder() {
+    std::string folder;
+    if (char* here = getcwd(nullptr, 0)) {
+        folder = here;
+        std::free(here);
+    }
+    return folder;
+}
+
 // A file the player names is found from where the player stands, which is
 // where the game starts: it may move to its data folder next.
 std::string playerfile(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
-    char here[PATH_MAX];
-    if (::getcwd(here, sizeof here) == nullptr) return path;
-    return std::string(here) + "/" + path;
+    const std::string here = workingfolder();
+    return here.empty() ? path : here + "/" + path;
 }
 
 [[noreturn]] void refuse(const std::string& line) {
@@ -79,12 +87,7 @@ void movetodatafolder() {
     static bool moved = false;
     if (moved) return;
     moved = true;
-    std::string working;
-    if (char* here = getcwd(nullptr, 0)) {
-        working = here;
-        std::free(here);
-    }
-    const Datafolder d = finddatafolder(working, datafoldercandidates(programfolder()));
+    const Datafolder d = finddatafolder(workingfolder(), datafoldercandidates(programfolder()));
     if (!d.found) {
         std::fprintf(stderr, "%s\n", nodatafolderline(d).c_str());
         endprocess(1);
