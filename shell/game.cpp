@@ -252,3 +252,8 @@ int mainloop(void* window) {
         sleepms(1);
     }
 }
+
+void startmuted() {
+    soundmuted = true;
+    setmuted(true);
+}

@@ -29,3 +29,7 @@ void drawframe();
 // highlight or the cursor's phase changed, or the window was exposed), until
 // the quit message arrives; returns its exit code.
 int mainloop(void* window);
+
+// --mute: the game starts with its sound off, as if M had been pressed, so
+// that one press of M turns it on.
+void startmuted();

@@ -14,6 +14,7 @@
 #include "backdrop/skycube.h"
 #include "platform/platform.h"
 #include "shell/datafolder.h"
+#include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/options.h"
 #include "shell/replay.h"
@@ -67,7 +68,10 @@ void takecommandline(int argc, const char* const* argv) {
         endprocess(2);
     }
     if (line.options.help || line.options.version) {
+        // An answer that cannot be written (a full disk, a closed pipe) is a failure.
         std::fputs((line.options.help ? usagetext() : versiontext()).c_str(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+            refuse(std::string("could not write to standard output: ") + std::strerror(errno));
         endprocess(0);
     }
     options() = line.options;
@@ -90,12 +94,13 @@ void movetodatafolder() {
     const Datafolder d = finddatafolder(workingfolder(), datafoldercandidates(programfolder()));
     if (!d.found) {
         std::fprintf(stderr, "%s\n", nodatafolderline(d).c_str());
-        endprocess(1);
+        // Headless, 1 would say the replay differs: it cannot be replayed at all.
+        endprocess(options().headless ? 2 : 1);
     }
     if (!d.moveto.empty() && chdir(d.moveto.c_str()) != 0) {
         std::fprintf(stderr, "orbivane: could not change to the game's folder %s: %s\n", d.moveto.c_str(),
                      std::strerror(errno));
-        endprocess(1);
+        endprocess(options().headless ? 2 : 1);
     }
 }
 
@@ -140,10 +145,7 @@ int main(int argc, char** argv) {
         }
     }
     setwindowoptions(o.scale, o.fullscreen);
-    if (o.mute) {
-        soundmuted = true;
-        setmuted(true);
-    }
+    if (o.mute) startmuted();
     // Never returns: the threads still running must not see the static
     // objects destroyed (see shell/globals.h).
     endprocess(orbivanemain());

@@ -3,11 +3,13 @@
 #include "shell/replay.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/platform.h"
 #include "shell/game.h"
 #include "sim/world.h"
+#include "sim/worldhash.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ constexpr auto flushage = std::chrono::milliseconds(500);
 struct Recorder {
     int fd = -1;
     std::string path;
+    dev_t device = 0;  // the file opened, told apart from one put in its place
+    ino_t inode = 0;
     std::string version;
     bool open = false;   // a game is being written and has no summary yet
     bool dirty = false;  // ticks were added since the last write
@@ -50,7 +55,13 @@ struct Replay {
     std::size_t run = 0;      // the run the next tick is in
     std::uint64_t inrun = 0;  // ticks of that run already replayed
     std::uint64_t done = 0;   // ticks replayed in all
+    bool headless = false;    // checked by checkreplay, which says what it found itself
+    bool parted = false;      // a hash of the world differed from the recording's
+    std::uint64_t agreed = 0;   // the last tick whose hash agreed before it parted
+    std::uint64_t differed = 0; // the first tick whose hash differed
 };
+
+Clock::time_point (*recordingclock)() = Clock::now;
 
 // Made on first use, never destroyed: both are filled while the command
 // line is read, before the static objects of the program are made.
@@ -63,13 +74,38 @@ Replay& replay() {
     return *r;
 }
 
+void letgo() {
+    Recorder& r = recorder();
+    ::close(r.fd);  // and with it the lock
+    r.fd = -1;
+    r.open = false;
+}
+
 void stoprecording(const char* what) {
     Recorder& r = recorder();
     std::fprintf(stderr, "orbivane: the recording could not be written to %s (%s: %s); the game goes on unrecorded\n",
                  r.path.c_str(), what, std::strerror(errno));
-    ::close(r.fd);
-    r.fd = -1;
-    r.open = false;
+    letgo();
+}
+
+// The file is still the one the recorder opened, at the length it left it:
+// one deleted, renamed, put in another's place, cut or written to by
+// another program is let go with one line, since writing on would only
+// damage it or someone else's file.
+bool stillours() {
+    Recorder& r = recorder();
+    struct stat mine {}, named {};
+    const char* what = nullptr;
+    if (::fstat(r.fd, &mine) != 0) what = "it can no longer be looked at";
+    else if (mine.st_nlink == 0) what = "it was deleted";
+    else if (::stat(r.path.c_str(), &named) != 0 || named.st_dev != r.device || named.st_ino != r.inode)
+        what = "another file was put in its place, or it was moved";
+    else if (static_cast<std::uintmax_t>(mine.st_size) != r.filesize)
+        what = "another program changed its length";
+    if (what == nullptr) return true;
+    std::fprintf(stderr, "orbivane: the recording to %s stopped: %s; the game goes on unrecorded\n", r.path.c_str(), what);
+    letgo();
+    return false;
 }
 
 // Writes bytes[from..] at the offset, where the file is cut off first when
@@ -78,6 +114,7 @@ void stoprecording(const char* what) {
 // new ones.
 bool writeat(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t offset) {
     Recorder& r = recorder();
+    if (!stillours()) return false;
     if (r.filesize > offset && ::ftruncate(r.fd, static_cast<off_t>(offset)) != 0) {
         stoprecording("truncate");
         return false;
@@ -105,7 +142,7 @@ void begingame() {
     s.theta = static_cast<std::uint32_t>(theta);
     s.shipangle = static_cast<int>(shipangle);
     s.countsincemissile = countsincemissile;
-    r.closed = encodeheader(r.version, s);
+    r.closed = encodeheader(r.version, s, modelsdigest());
     r.ondisk = 0;
     r.run = Tickrun{};
     r.open = true;
@@ -125,8 +162,38 @@ void recordtick(const Recordedtick& tick) {
         appendrun(r.closed, r.run);
         r.run = Tickrun{code, 1};
     }
-    if (!r.dirty) r.oldest = Clock::now();
+    if (!r.dirty) r.oldest = recordingclock();
     r.dirty = true;
+}
+
+// After a tick: at every multiple of the interval the run is closed and the
+// world's hash follows it.
+void recordhash() {
+    Recorder& r = recorder();
+    if (r.fd < 0 || !r.open || physicsactual % hashinterval != 0) return;
+    appendrun(r.closed, r.run);
+    r.run = Tickrun{};
+    appendhash(r.closed, worldhash());
+}
+
+// After a replayed tick: the world's hash against the recording's at every
+// multiple of its interval and after its last tick. The first that differs
+// is kept, and said once on standard error in the window.
+void checkhash() {
+    Replay& p = replay();
+    const Recording& rec = p.recording;
+    if (rec.format < 2 || p.parted) return;
+    const std::uint64_t tick = p.done;
+    const std::uint64_t interval = static_cast<std::uint64_t>(rec.interval);
+    bool differs = false;
+    if (tick % interval == 0 && tick / interval - 1 < rec.hashes.size())
+        differs = worldhash() != rec.hashes[tick / interval - 1];
+    if (!differs && !rec.cut && tick == rec.summary.ticks) differs = worldhash() != rec.endhash;
+    if (!differs) return;
+    p.parted = true;
+    p.differed = tick;
+    p.agreed = (tick - 1) / interval * interval;
+    if (!p.headless) std::fprintf(stderr, "orbivane: %s; it plays on\n", partingline().c_str());
 }
 
 }  // namespace
@@ -140,6 +207,21 @@ void flushrecording() {
     if (!writeat(tail, 0, r.ondisk)) return;
     r.ondisk = r.closed.size();
     r.dirty = false;
+}
+
+std::string partingline() {
+    const Replay& p = replay();
+    std::string line;
+    if (p.parted)
+        line = "the replay parts from the recording between ticks " + std::to_string(p.agreed) + " and " +
+               std::to_string(p.differed);
+    if (p.recording.format >= 2 && p.recording.models != modelsdigest())
+        line += std::string(line.empty() ? "" : ": ") + "the game's models differ from those it was recorded with";
+    return line;
+}
+
+void setrecordingclock(std::chrono::steady_clock::time_point (*now)()) {
+    recordingclock = now != nullptr ? now : Clock::now;
 }
 
 bool startrecording(const char* path, const std::string& version, std::string* fault) {
@@ -161,12 +243,25 @@ bool startrecording(const char* path, const std::string& version, std::string* f
         *fault = "it is not a regular file";
         return false;
     }
+    // A second copy of the game recording to the same file would interleave
+    // its bytes with this one's: the first to open it holds it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *fault = errno == EWOULDBLOCK ? "another copy of the game is recording to it"
+                                      : std::string("it cannot be locked: ") + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    // Past a file size limit a write fails with EFBIG rather than end the
+    // game with SIGXFSZ; the recording then stops and the game plays on.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (r.fd >= 0) ::close(r.fd);
     r = Recorder{};
     r.fd = fd;
     r.path = path;
+    r.device = status.st_dev;
+    r.inode = status.st_ino;
     r.version = version;
     r.filesize = static_cast<std::size_t>(status.st_size);
     return true;
@@ -196,7 +291,10 @@ void beginreplay() {
     p.run = 0;
     p.inrun = 0;
     p.done = 0;
+    p.parted = false;
     p.on = true;
+    if (!p.headless && p.recording.format >= 2 && p.recording.models != modelsdigest())
+        std::fprintf(stderr, "orbivane: %s; it plays on\n", partingline().c_str());
     gamestate = stateplaying;
 }
 
@@ -219,7 +317,6 @@ void runtick() {
             ++p.run;
             p.inrun = 0;
         }
-        ++p.done;
     } else {
         // The acceleration is read before the tick changes it.
         const int accel = shipaccel();
@@ -229,6 +326,12 @@ void runtick() {
     physicsloop(keys);
     spawnenemy(physicsactual);
     ++physicsactual;
+    if (p.on) {
+        ++p.done;
+        checkhash();
+    } else {
+        recordhash();
+    }
 }
 
 Summary summarynow() {
@@ -242,6 +345,11 @@ Summary summarynow() {
 
 void endreplay() {
     replay().on = false;
+    // A recording cut short ends where its file does: the menu, as a game left.
+    if (replay().recording.cut) {
+        reseteverything();
+        return;
+    }
     switch (summarynow().ending) {
     case Ending::won:
         gamestate = statewon;
@@ -262,7 +370,7 @@ void endrecording(Ending ending) {
     s.ending = ending;
     std::vector<std::uint8_t> bytes = r.closed;
     appendrun(bytes, r.run);
-    appendsummary(bytes, s);
+    appendsummary(bytes, s, worldhash());
     if (!writeat(bytes, r.ondisk, r.ondisk)) return;
     r.ondisk = r.closed.size();
     r.open = false;
@@ -271,7 +379,7 @@ void endrecording(Ending ending) {
 
 void keeprecording() {
     const Recorder& r = recorder();
-    if (r.fd >= 0 && r.open && r.dirty && Clock::now() - r.oldest >= flushage) flushrecording();
+    if (r.fd >= 0 && r.open && r.dirty && recordingclock() - r.oldest >= flushage) flushrecording();
 }
 
 void closerecording() {
@@ -282,21 +390,44 @@ void closerecording() {
 }
 
 int checkreplay(const std::string& version) {
+    replay().headless = true;
     beginreplay();
     while (!replayrunout()) runtick();
     const Summary got = summarynow();
-    replay().on = false;
-    const Recording& r = replay().recording;
-    std::string line = summaryline(got);
-    if (got == r.summary) {
-        std::printf("%s\n", line.c_str());
-        return 0;
+    Replay& p = replay();
+    p.on = false;
+    const Recording& r = p.recording;
+    std::string line = r.cut ? std::to_string(got.ticks) + " ticks, health " + std::to_string(got.health) + "%"
+                             : summaryline(got);
+    int status = 0;
+    if (r.format < 2) {
+        // No hashes: the summary alone tells.
+        if (!(got == r.summary)) {
+            line += "; the recording says " + summaryline(r.summary) + ": ";
+            if (r.version != version)
+                line += "it comes from another version of the game (orbivane " + r.version + "; this is " + version + ")";
+            else
+                line += "it comes from another version of the game, though it names this one (" + version + ")";
+            status = 1;
+        }
+    } else {
+        const std::string parting = partingline();
+        const bool summarydiffers = !r.cut && !(got == r.summary);
+        if (!parting.empty() || summarydiffers) {
+            status = 1;
+            line += "; " + (parting.empty() ? std::string("the replay parts from the recording") : parting);
+            if (summarydiffers) line += "; the recording says " + summaryline(r.summary);
+            if (r.version != version) line += " (recorded by orbivane " + r.version + "; this is " + version + ")";
+        }
     }
-    line += "; the recording says " + summaryline(r.summary) + ": ";
-    if (r.version != version)
-        line += "it comes from another version of the game (orbivane " + r.version + "; this is " + version + ")";
-    else
-        line += "it comes from another version of the game, though it names this one (" + version + ")";
+    if (r.cut) line += "; the recording is cut short";
     std::printf("%s\n", line.c_str());
-    return 1;
+    // A line that cannot be written (a full disk, a closed pipe) would let
+    // a checking script read silence as agreement.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "orbivane: the replay's line could not be written to standard output: %s\n",
+                     std::strerror(errno));
+        return 2;
+    }
+    return status;
 }

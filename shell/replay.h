@@ -4,16 +4,19 @@
 // Main thread only.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "sim/recording.h"
 #include "sim/tick.h"
 
 // --record: opens the file every game of this run is written to, each new
-// game in place of the last. Only opens it: nothing is written before a game
-// starts. False, with the reason, when the file cannot be written; it may
-// be called before any static object is made. A file recorded to before is
-// let go.
+// game in place of the last, and locks it against a second copy of the game.
+// Only opens it: nothing is written before a game starts. False, with the
+// reason, when the file cannot be written or is locked; it may be called
+// before any static object is made. A file recorded to before is let go.
+// From here on a file size limit makes a write fail instead of ending the
+// process.
 bool startrecording(const char* path, const std::string& version, std::string* fault);
 
 // Reads the recording to replay; false, with the reason, when it cannot be
@@ -39,8 +42,8 @@ void runtick();
 bool replayrunout();
 
 // The replay has run out: shows its end as the game did. A game lost or won
-// stands on its end screen; a game left by the player goes back to the menu
-// with a fresh world. The replay is over.
+// stands on its end screen; a game left by the player, or a recording cut
+// short, goes back to the menu with a fresh world. The replay is over.
 void endreplay();
 
 // How the world stands now as the end of a game: won once past the last
@@ -54,8 +57,15 @@ void endrecording(Ending ending);
 
 // Writes what the recording holds that is not yet in the file once it is
 // half a second old, so a crash loses at most that; the main loop asks
-// every time round.
+// every time round. Before each write the file is checked to be the one
+// opened, at the length written: one deleted, replaced or changed by
+// another program, or a write that fails (a full disk, a size limit), stops
+// the recording with one line on standard error, and the game plays on.
 void keeprecording();
+
+// The clock the half second is measured by: steady_clock::now, or another
+// for a test (null puts the real one back).
+void setrecordingclock(std::chrono::steady_clock::time_point (*now)());
 
 // Writes at once what the recording holds that is not yet in the file. The
 // file reads the same whenever it was written.
@@ -65,7 +75,16 @@ void flushrecording();
 // as left, and the file is let go; nothing more is recorded.
 void closerecording();
 
+// What the replay found so far against its recording, empty when nothing:
+// "the replay parts from the recording between ticks A and B", the first
+// span whose closing hash differs, and/or that the models differ from those
+// the recording was made with. The window's replay says it once on
+// standard error and plays on.
+std::string partingline();
+
 // --replay FILE --headless: replays the loaded recording at full speed with
-// no window and no sound, prints its summary line, and returns 0 when it is
-// the recording's own summary, 1 when it differs (the line says so).
+// no window and no sound, prints its summary line, and returns 0 when every
+// hash and its summary agree, 1 when the replay parts from it (the line says
+// where), 2 when the line cannot be written. A recording cut short is
+// replayed to its cut and its line ends in "cut short".
 int checkreplay(const std::string& version);

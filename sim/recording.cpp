@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::uint8_t summarymark = 0xFF;  // no run starts with it: its low bits name no tick
+constexpr std::uint8_t hashmark = 0xFE;     // nor with this, which a world's hash follows
 constexpr int mostversionbytes = 32;
 constexpr std::uint32_t largesttheta = 1u << 24;
 constexpr int longestshort = 7;  // a run's byte holds up to 7 ticks; longer runs carry a length
@@ -33,6 +34,10 @@ void put32(std::vector<std::uint8_t>& bytes, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+void put64(std::vector<std::uint8_t>& bytes, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
 // Seven bits a byte, lowest first, the top bit set on all but the last.
 void putvarint(std::vector<std::uint8_t>& bytes, std::uint64_t v) {
     while (v >= 0x80) {
@@ -42,7 +47,7 @@ void putvarint(std::vector<std::uint8_t>& bytes, std::uint64_t v) {
     bytes.push_back(static_cast<std::uint8_t>(v));
 }
 
-std::string magicline() { return recordingmagic + std::to_string(recordingformat) + "\n"; }
+std::string magicline(int format) { return recordingmagic + std::to_string(format) + "\n"; }
 
 // Reads the bytes front to back; the first fault found stops it and is kept.
 class Reader {
@@ -60,7 +65,11 @@ public:
 
     // Ran out of bytes: the file was cut off (a game whose run was killed
     // leaves such a file, whole up to about the last second).
-    void cut() { fail("it is cut short after " + std::to_string(ticksread) + " ticks: the rest and its summary are missing"); }
+    void cut() {
+        if (failed()) return;
+        ranout = true;
+        fail("it is cut short after " + std::to_string(ticksread) + " ticks: the rest and its summary are missing");
+    }
 
     bool byte(std::uint8_t* out) {
         if (failed()) return false;
@@ -69,6 +78,17 @@ public:
             return false;
         }
         *out = data[pos++];
+        return true;
+    }
+
+    bool word64(std::uint64_t* out) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) {
+            std::uint8_t b = 0;
+            if (!byte(&b)) return false;
+            v |= static_cast<std::uint64_t>(b) << (8 * i);
+        }
+        *out = v;
         return true;
     }
 
@@ -105,6 +125,7 @@ public:
     }
 
     std::uint64_t ticksread = 0;
+    bool ranout = false;  // the fault is that the bytes ended
 
 private:
     const std::uint8_t* data;
@@ -146,11 +167,12 @@ bool readheader(Reader& in, Recording& r) {
         format = format * 10 + (b - '0');
         ++digits;
     }
-    if (format != static_cast<std::uint64_t>(recordingformat)) {
-        in.fail("it is a recording of format version " + std::to_string(format) + "; this game reads version " +
-                std::to_string(recordingformat));
+    if (format < static_cast<std::uint64_t>(firstformat) || format > static_cast<std::uint64_t>(recordingformat)) {
+        in.fail("it is a recording of format version " + std::to_string(format) + "; this game reads versions " +
+                std::to_string(firstformat) + " to " + std::to_string(recordingformat));
         return false;
     }
+    r.format = static_cast<int>(format);
 
     std::uint8_t length = 0;
     if (!in.byte(&length)) return false;
@@ -175,13 +197,32 @@ bool readheader(Reader& in, Recording& r) {
     if (!in.varint(&count)) return false;
     if (count > 0x7FFFFFFF) return in.damaged("a missile counter of " + std::to_string(count));
     r.start.countsincemissile = static_cast<int>(count);
+    if (r.format == 1) return true;
+    std::uint8_t interval = 0;
+    if (!in.word64(&r.models) || !in.byte(&interval)) return false;
+    if (interval < shortesthashinterval || interval > longesthashinterval)
+        return in.damaged("a hash every " + std::to_string(interval) + " ticks");
+    r.interval = interval;
     return true;
 }
 
+// In format 2 a run ends at every multiple of the interval, where the
+// world's hash follows; a hash anywhere else is damage.
 bool readruns(Reader& in, Recording& r) {
+    const bool hashed = r.format >= 2;
+    bool hashdue = false;
     for (;;) {
         std::uint8_t b = 0;
         if (!in.byte(&b)) return false;
+        if (hashed && b == hashmark) {
+            if (!hashdue) return in.damaged("a world's hash where none belongs");
+            std::uint64_t hash = 0;
+            if (!in.word64(&hash)) return false;
+            r.hashes.push_back(hash);
+            hashdue = false;
+            continue;
+        }
+        if (hashdue) return in.damaged("no world's hash after tick " + std::to_string(in.ticksread));
         if (b == summarymark) return true;
         const std::uint8_t code = b & 0x1F;
         if (code > lasttickcode) return in.damaged("a tick that names no keys");
@@ -195,11 +236,14 @@ bool readruns(Reader& in, Recording& r) {
             }
             count = longestshort + 1 + more;
         }
+        if (hashed && in.ticksread % static_cast<std::uint64_t>(r.interval) + count > static_cast<std::uint64_t>(r.interval))
+            return in.damaged("a run of ticks past the place of a world's hash");
         in.ticksread += count;
         if (in.ticksread > mostticks) {
             in.fail(toomanyticks(in.ticksread));
             return false;
         }
+        hashdue = hashed && in.ticksread % static_cast<std::uint64_t>(r.interval) == 0;
         // A run split where the recorder flushed it is taken as it is, so
         // that the bytes read write back the same.
         r.runs.push_back(Tickrun{code, count});
@@ -219,6 +263,7 @@ bool readsummary(Reader& in, const std::uint8_t* data, Recording& r) {
     if (health > 100) return in.damaged("a health of " + std::to_string(health) + "%");
     if (!in.byte(&ending)) return false;
     if (ending > static_cast<std::uint8_t>(Ending::left)) return in.damaged("an ending that is none of lost, won or left");
+    if (r.format >= 2 && !in.word64(&r.endhash)) return false;
     const std::size_t summed = in.at();
     std::uint32_t stored = 0;
     if (!in.word(&stored)) return false;
@@ -277,8 +322,9 @@ std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t siz
     return ~crc;
 }
 
-std::vector<std::uint8_t> encodeheader(const std::string& version, const Startstate& start) {
-    const std::string magic = magicline();
+std::vector<std::uint8_t> encodeheader(const std::string& version, const Startstate& start, std::uint64_t models,
+                                       int format, int interval) {
+    const std::string magic = magicline(format);
     std::vector<std::uint8_t> bytes(magic.begin(), magic.end());
     const std::string v = version.substr(0, mostversionbytes);
     bytes.push_back(static_cast<std::uint8_t>(v.size()));
@@ -287,6 +333,10 @@ std::vector<std::uint8_t> encodeheader(const std::string& version, const Startst
     put32(bytes, start.theta);
     bytes.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(start.shipangle)));
     putvarint(bytes, static_cast<std::uint64_t>(start.countsincemissile));
+    if (format >= 2) {
+        put64(bytes, models);
+        bytes.push_back(static_cast<std::uint8_t>(interval));
+    }
     return bytes;
 }
 
@@ -300,25 +350,63 @@ void appendrun(std::vector<std::uint8_t>& bytes, const Tickrun& run) {
     putvarint(bytes, run.count - longestshort - 1);
 }
 
-void appendsummary(std::vector<std::uint8_t>& bytes, const Summary& summary) {
+void appendhash(std::vector<std::uint8_t>& bytes, std::uint64_t hash) {
+    bytes.push_back(hashmark);
+    put64(bytes, hash);
+}
+
+void appendsummary(std::vector<std::uint8_t>& bytes, const Summary& summary, std::uint64_t endhash, int format) {
     bytes.push_back(summarymark);
     putvarint(bytes, summary.ticks);
     bytes.push_back(static_cast<std::uint8_t>(summary.health));
     bytes.push_back(static_cast<std::uint8_t>(summary.ending));
+    if (format >= 2) put64(bytes, endhash);
     put32(bytes, crc32(0, bytes.data(), bytes.size()));
 }
 
 std::vector<std::uint8_t> encoderecording(const Recording& r) {
-    std::vector<std::uint8_t> bytes = encodeheader(r.version, r.start);
-    for (const Tickrun& run : r.runs) appendrun(bytes, run);
-    appendsummary(bytes, r.summary);
+    std::vector<std::uint8_t> bytes = encodeheader(r.version, r.start, r.models, r.format, r.interval);
+    if (r.format < 2) {
+        for (const Tickrun& run : r.runs) appendrun(bytes, run);
+        if (!r.cut) appendsummary(bytes, r.summary, 0, r.format);
+        return bytes;
+    }
+    const std::uint64_t interval = static_cast<std::uint64_t>(r.interval > 0 ? r.interval : hashinterval);
+    std::uint64_t ticks = 0;
+    for (const Tickrun& run : r.runs) {
+        std::uint64_t left = run.count;
+        while (left > 0) {
+            const std::uint64_t room = interval - ticks % interval;
+            const std::uint64_t n = left < room ? left : room;
+            appendrun(bytes, Tickrun{run.code, n});
+            ticks += n;
+            left -= n;
+            if (ticks % interval == 0) {
+                const std::uint64_t k = ticks / interval - 1;
+                if (k < r.hashes.size()) appendhash(bytes, r.hashes[k]);
+                else if (!r.cut) appendhash(bytes, 0);
+            }
+        }
+    }
+    if (!r.cut) appendsummary(bytes, r.summary, r.endhash, r.format);
     return bytes;
 }
 
 Readrecording decoderecording(const std::uint8_t* data, std::size_t size) {
     Readrecording result;
     Reader in(data, size);
-    if (readheader(in, result.recording) && readruns(in, result.recording)) readsummary(in, data, result.recording);
+    bool headerread = readheader(in, result.recording);
+    if (headerread && readruns(in, result.recording)) readsummary(in, data, result.recording);
+    // A format-2 file that ends early holds every tick and hash it has
+    // whole: it is read up to there. Only the checksum's proof is lost,
+    // and the hashes stand in for it.
+    if (headerread && in.ranout && result.recording.format >= 2) {
+        Recording& r = result.recording;
+        r.cut = true;
+        r.endhash = 0;
+        r.summary = Summary{in.ticksread, 100, Ending::left};
+        return result;
+    }
     if (in.failed()) {
         result.fault = in.why();
         result.recording = Recording{};
@@ -339,6 +427,9 @@ Readrecording readrecordingfile(const char* path) {
     else if (S_ISFIFO(status.st_mode)) result.fault = "it is a pipe, not a recording";
     else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) result.fault = "it is a device, not a recording";
     else if (!S_ISREG(status.st_mode)) result.fault = "it is not a regular file";
+    // A regular file of no length is not opened: some the system makes up
+    // as they are read (/proc/kmsg) say so and then wait for ever.
+    else if (status.st_size == 0) result.fault = "it is empty";
     else if (static_cast<std::uintmax_t>(status.st_size) > largestrecording)
         result.fault = "it is " + std::to_string(status.st_size) + " bytes, larger than any recording (at most " +
                        std::to_string(largestrecording) + ")";

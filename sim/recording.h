@@ -12,18 +12,28 @@
 
 #include "sim/tick.h"
 
-// The format's name and version, the file's first line.
+// The format's name and version, the file's first line. Recordings are
+// written in format 2; format 1, which has no hashes, is still read.
 constexpr const char* recordingmagic = "orbivane-replay ";
-constexpr int recordingformat = 1;
+constexpr int recordingformat = 2;
+constexpr int firstformat = 1;
 
 // The most ticks a recording may hold: about four hours at 14 ms a tick. A
 // whole game is 43251 ticks or a few more; a game held up by a stalled
 // machine runs its missed ticks in one go and may go past that, never this far.
 constexpr std::uint64_t mostticks = 1u << 20;
 
+// A recording of format 2 holds the world's hash (sim/worldhash.h) after
+// every `interval` ticks: 64 in those this game writes, 0.9 s of play. A
+// reader takes 8 to 71 (a second of play).
+constexpr int hashinterval = 64;
+constexpr int shortesthashinterval = 8;
+constexpr int longesthashinterval = 71;
+
 // The largest file that can hold that many ticks (a byte a tick at worst),
-// its header and its summary: a larger one is refused unread.
-constexpr std::size_t largestrecording = mostticks + 256;
+// a hash of 9 bytes every 8 ticks at most, its header and its summary: a
+// larger one is refused unread.
+constexpr std::size_t largestrecording = mostticks + mostticks / shortesthashinterval * 9 + 256;
 
 // One tick as a recording holds it: the keys it read, and the sign of the
 // plane's acceleration at its start (see shipaccel in sim/tick.h).
@@ -74,23 +84,47 @@ struct Summary {
 std::string summaryline(const Summary& summary);
 
 struct Recording {
+    int format = recordingformat;
     std::string version;  // the game's version that recorded it, such as "1.0.0"
     Startstate start;
+    // Format 2 only, from here to cut: the models' digest (modelsdigest in
+    // sim/worldhash.h) of the game that recorded it, the ticks between two
+    // hashes, the world's hash after every interval-th tick in order, and
+    // after the last tick.
+    std::uint64_t models = 0;
+    int interval = hashinterval;
+    std::vector<std::uint64_t> hashes;
+    std::uint64_t endhash = 0;
+    // The file ends before its summary (a game killed, or its disk full, while
+    // it was recorded): it holds summary.ticks ticks and the hashes among them;
+    // the summary's health and ending mean nothing, and endhash is not there.
+    bool cut = false;
     std::vector<Tickrun> runs;
     Summary summary;
 };
 
-// The file's beginning: the format's line, the version and the start state.
-std::vector<std::uint8_t> encodeheader(const std::string& version, const Startstate& start);
+// The file's beginning: the format's line, the version and the start state;
+// in format 2 then the models' digest and the hash interval.
+std::vector<std::uint8_t> encodeheader(const std::string& version, const Startstate& start,
+                                       std::uint64_t models, int format = recordingformat,
+                                       int interval = hashinterval);
 
 // Adds a run's bytes: one byte for up to 7 ticks, a length after it beyond.
+// In format 2 a run never goes past a tick whose hash follows.
 void appendrun(std::vector<std::uint8_t>& bytes, const Tickrun& run);
 
-// Adds the end of the file to bytes holding the header and every run: the
-// summary and a checksum of all before it.
-void appendsummary(std::vector<std::uint8_t>& bytes, const Summary& summary);
+// Adds the world's hash after the ticks so far (format 2, at a multiple of
+// the interval).
+void appendhash(std::vector<std::uint8_t>& bytes, std::uint64_t hash);
 
-// The whole file of a recording.
+// Adds the end of the file to bytes holding the header and every run (and
+// hash): the summary, in format 2 the world's hash after the last tick, and
+// a checksum of all before it.
+void appendsummary(std::vector<std::uint8_t>& bytes, const Summary& summary, std::uint64_t endhash,
+                   int format = recordingformat);
+
+// The whole file of a recording; in format 2 a run that goes past a hash's
+// tick is split there. A recording cut short is written without its end.
 std::vector<std::uint8_t> encoderecording(const Recording& recording);
 
 // What reading a recording found: the recording, or one line saying what is
@@ -101,8 +135,9 @@ struct Readrecording {
 };
 
 // Reads a recording from its bytes. Anything but a whole, undamaged
-// recording of this format's version is refused, whatever the bytes: the
-// work and the memory stay within a few times the bytes' size.
+// recording of format 1 or 2 is refused, whatever the bytes, but for a
+// format-2 recording cut short after its header, which is read up to its
+// cut: the work and the memory stay within a few times the bytes' size.
 Readrecording decoderecording(const std::uint8_t* data, std::size_t size);
 
 // Reads the recording at path: refused when the path names no regular file,

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "backdrop/skycube.h"
 #include "geom/box.h"
@@ -97,12 +98,13 @@ void steer(const Tickkeys& keys) {
 }
 
 // Phase 3. With the key held a missile leaves every 17th tick; it starts from
-// where the plane is before this tick's motion.
+// where the plane is before this tick's motion. The counter stops at the
+// largest int rather than wrap: a replay may start it anywhere up to there.
 void fire(const Tickkeys& keys) {
     if (keys.fire && countsincemissile > missilecooldown) {
         countsincemissile = 0;
         missiles.push_back(Missile{shipx, missilestarty, missilespeed, 0, 0});
-    } else {
+    } else if (countsincemissile < std::numeric_limits<int>::max()) {
         countsincemissile += 1;
     }
 }

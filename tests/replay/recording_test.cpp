@@ -1,8 +1,11 @@
-// The recording's bytes, in memory: what is written reads back the same and
-// writes back the same bytes; anything else, a cut, a flipped bit, another
-// format or version, counts past any game, is refused with a line saying why.
+// The recording's bytes, in memory, in both formats: what is written reads
+// back the same and writes back the same bytes; a format-2 file cut short
+// reads up to its cut; anything else, a format-1 cut, a flipped bit, another
+// format or version, counts past any game, hashes out of place, is refused
+// with a line saying why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -16,15 +19,37 @@ using Bytes = std::vector<std::uint8_t>;
 
 Readrecording decode(const Bytes& b) { return decoderecording(b.data(), b.size()); }
 
+// The world's hash a sample holds after its k-th interval: any number will
+// do, as long as each is its own.
+std::uint64_t samplehash(std::size_t k) { return 0x9E3779B97F4A7C15ull * (k + 1); }
+
 // A small recording of every kind of run: short ones, the longest short one,
-// and long ones on both sides of a length byte's edge.
-Recording sample() {
+// and long ones on both sides of a length byte's edge. Written in format 2
+// its runs are split at every 64th tick, where the hashes go; the runs
+// here are already split so, so that they read back as they are.
+Recording sample(int format = recordingformat) {
     Recording r;
+    r.format = format;
     r.version = "1.0.0";
     r.start = Startstate{12345u, 700, -3, 42};
-    r.runs = {{4, 1}, {5, 7}, {13, 8}, {4, 135}, {22, 136}, {0, 3}, {0, 2}};
+    if (format == 1) {
+        r.runs = {{4, 1}, {5, 7}, {13, 8}, {4, 135}, {22, 136}, {0, 3}, {0, 2}};
+    } else {
+        r.models = 0x0123456789ABCDEFull;
+        // 1 + 7 + 8 + 48 | 87 + 48 | 16 + 48 | 64 | 8 + 3 + 2
+        r.runs = {{4, 1}, {5, 7}, {13, 8}, {4, 48}, {4, 64}, {4, 23}, {22, 41}, {22, 64}, {22, 31}, {0, 3}, {0, 2}};
+        for (std::size_t k = 0; k < 4; ++k) r.hashes.push_back(samplehash(k));
+        r.endhash = 0xFEEDFACECAFEBEEFull;
+    }
     r.summary = Summary{1 + 7 + 8 + 135 + 136 + 3 + 2, 70, Ending::left};
     return r;
+}
+
+// Every tick's code, one after another.
+std::vector<std::uint8_t> tickcodes(const Recording& r) {
+    std::vector<std::uint8_t> codes;
+    for (const Tickrun& run : r.runs) codes.insert(codes.end(), run.count, run.code);
+    return codes;
 }
 
 struct Roundtrip {
@@ -32,28 +57,60 @@ struct Roundtrip {
     Recording recording;
 };
 
-Recording noticks() {
-    Recording r = sample();
+Recording noticks(int format = recordingformat) {
+    Recording r = sample(format);
     r.runs.clear();
+    r.hashes.clear();
     r.summary = Summary{0, 100, Ending::left};
     return r;
 }
 
-Recording everycode() {
-    Recording r = sample();
+Recording everycode(int format = recordingformat) {
+    Recording r = sample(format);
     r.runs.clear();
+    r.hashes.clear();
     for (std::uint8_t c = 0; c <= lasttickcode; ++c)
         if ((c >> 3) != 3) r.runs.push_back({c, 1});
     r.summary = Summary{r.runs.size(), 0, Ending::lost};
     return r;
 }
 
-Recording mostofall() {
-    Recording r = sample();
+// Format 2 at its largest holds a hash after every 8th tick, the shortest
+// interval a reader takes.
+Recording mostofall(int format = recordingformat) {
+    Recording r = sample(format);
     r.version = std::string(32, 'v');
     r.start = Startstate{0xFFFFFFFFu, 1u << 24, 6, INT_MAX};
-    r.runs = {{7, mostticks}};
+    r.models = ~0ull;
+    r.interval = shortesthashinterval;
+    r.hashes.clear();
+    if (format == 1) {
+        r.runs = {{7, mostticks}};
+    } else {
+        r.runs.assign(mostticks / shortesthashinterval, Tickrun{7, shortesthashinterval});
+        for (std::size_t k = 0; k < r.runs.size(); ++k) r.hashes.push_back(samplehash(k));
+    }
+    r.endhash = ~0ull;
     r.summary = Summary{mostticks, 100, Ending::won};
+    return r;
+}
+
+// A game that ends on a hash's tick: the hash, then the summary.
+Recording endsonahash() {
+    Recording r = sample();
+    r.runs = {{3, 60}, {3, 4}, {1, 64}};
+    r.hashes = {samplehash(0), samplehash(1)};
+    r.summary = Summary{128, 90, Ending::left};
+    return r;
+}
+
+// The longest interval, a second of play.
+Recording longestinterval() {
+    Recording r = sample();
+    r.interval = longesthashinterval;
+    r.runs = {{3, 71}, {2, 71}, {0, 10}};
+    r.hashes = {samplehash(0), samplehash(1)};
+    r.summary = Summary{152, 40, Ending::lost};
     return r;
 }
 
@@ -62,7 +119,7 @@ class RecordingRoundtrip : public ::testing::TestWithParam<Roundtrip> {};
 TEST_P(RecordingRoundtrip, ReadsBackAndWritesBackTheSame) {
     const Recording& want = GetParam().recording;
     const Bytes bytes = encoderecording(want);
-    const std::string line = "orbivane-replay 1\n";
+    const std::string line = "orbivane-replay " + std::to_string(want.format) + "\n";
     ASSERT_GE(bytes.size(), line.size());
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(line.size())), line)
         << "the first line names the format and its version";
@@ -75,6 +132,14 @@ TEST_P(RecordingRoundtrip, ReadsBackAndWritesBackTheSame) {
     EXPECT_EQ(r.start.theta, want.start.theta);
     EXPECT_EQ(r.start.shipangle, want.start.shipangle);
     EXPECT_EQ(r.start.countsincemissile, want.start.countsincemissile);
+    EXPECT_EQ(r.format, want.format);
+    EXPECT_FALSE(r.cut);
+    if (want.format >= 2) {
+        EXPECT_EQ(r.models, want.models);
+        EXPECT_EQ(r.interval, want.interval);
+        EXPECT_EQ(r.hashes, want.hashes);
+        EXPECT_EQ(r.endhash, want.endhash);
+    }
     ASSERT_EQ(r.runs.size(), want.runs.size());
     for (std::size_t i = 0; i < r.runs.size(); ++i) {
         EXPECT_EQ(r.runs[i].code, want.runs[i].code) << "run " << i;
@@ -89,8 +154,32 @@ const Roundtrip roundtrips[] = {
     {"no tick at all", noticks()},
     {"every tick code once", everycode()},
     {"every field at its largest", mostofall()},
+    {"a game ending on a hash's tick", endsonahash()},
+    {"a hash every second", longestinterval()},
+    {"format 1 runs short and long", sample(1)},
+    {"format 1 with no tick at all", noticks(1)},
+    {"format 1 with every tick code once", everycode(1)},
+    {"format 1 with every field at its largest", mostofall(1)},
 };
 INSTANTIATE_TEST_SUITE_P(Recordings, RecordingRoundtrip, ::testing::ValuesIn(roundtrips), casename::byname());
+
+// Runs that go past a hash's tick are split there as they are written: the
+// ticks read back the same, each run within its interval, a hash after
+// every 64th tick.
+TEST(RecordingHashes, RunsAreSplitWhereTheHashesGo) {
+    Recording r = sample();
+    r.runs = {{4, 100}, {5, 200}};
+    r.summary.ticks = 300;
+    const Readrecording got = decode(encoderecording(r));
+    ASSERT_EQ(got.fault, "");
+    EXPECT_EQ(tickcodes(got.recording), tickcodes(r));
+    EXPECT_EQ(got.recording.hashes, r.hashes);
+    std::uint64_t ticks = 0;
+    for (const Tickrun& run : got.recording.runs) {
+        EXPECT_LE(ticks % hashinterval + run.count, static_cast<std::uint64_t>(hashinterval)) << "at tick " << ticks;
+        ticks += run.count;
+    }
+}
 
 // Every key held or not, with every acceleration, packs into its own code
 // below the summary's mark and unpacks to itself.
@@ -114,7 +203,13 @@ TEST(RecordingTicks, EveryTickHasACodeOfItsOwn) {
 }
 
 // The header of the sample, for the hostile cases to build on.
-Bytes header() { return encodeheader("1.0.0", sample().start); }
+Bytes header(int format = recordingformat) { return encodeheader("1.0.0", sample().start, 7, format); }
+
+Bytes hashbytes(std::uint64_t hash) {
+    Bytes b;
+    appendhash(b, hash);
+    return b;
+}
 
 Bytes varint(std::uint64_t v) {
     Bytes b;
@@ -133,9 +228,11 @@ Bytes operator+(Bytes a, const Bytes& b) {
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A summary of ticks, health and ending, with a checksum that matches.
-Bytes closed(Bytes b, std::uint64_t ticks, int health, int ending) {
+// A summary of ticks, health and ending (in format 2 with an end hash), with
+// a checksum that matches.
+Bytes closed(Bytes b, std::uint64_t ticks, int health, int ending, int format = recordingformat) {
     b = b + Bytes{0xFF} + varint(ticks) + Bytes{static_cast<std::uint8_t>(health), static_cast<std::uint8_t>(ending)};
+    if (format >= 2) b = b + Bytes(8, 0x5A);
     const std::uint32_t crc = crc32(0, b.data(), b.size());
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
     return b;
@@ -157,8 +254,14 @@ TEST_P(RecordingRefused, SaysWhyInOneLine) {
 }
 
 Bytes withheader(const std::string& firstline) {
-    const Bytes h = header();
+    const Bytes h = header(1);
     return text(firstline) + Bytes(h.begin() + 18, h.end());
+}
+
+Bytes cutheader() {
+    Bytes b = header();
+    b.resize(b.size() - 4);
+    return b;
 }
 
 Bytes flipped(Bytes b, std::size_t at) {
@@ -171,13 +274,14 @@ const Hostile hostiles[] = {
     {"another format", text("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), "not an Orbivane recording"},
     {"plain text", text("orbivane replay of my best game\n"), "not an Orbivane recording"},
     {"the format's name alone", text("orbivane-rep"), "too short for one"},
-    {"format version 2", closed(withheader("orbivane-replay 2\n"), 0, 100, 2), "format version 2; this game reads version 1"},
+    {"format version 3", closed(withheader("orbivane-replay 3\n"), 0, 100, 2), "format version 3; this game reads versions 1 to 2"},
+    {"format version 0", closed(withheader("orbivane-replay 0\n"), 0, 100, 2), "format version 0;"},
     {"format version 10", closed(withheader("orbivane-replay 10\n"), 0, 100, 2), "format version 10"},
     {"a version with a leading zero", closed(withheader("orbivane-replay 01\n"), 0, 100, 2), "does not know"},
     {"a version that is not a number", closed(withheader("orbivane-replay x\n"), 0, 100, 2), "does not know"},
     {"a run of ten to the twelfth ticks", closed(header() + Bytes{0xE4} + varint(1000000000000 - 8), 1000000000000, 50, 1),
      "1000000000000 ticks or more, more than any game"},
-    {"runs past the most ticks", closed(header() + Bytes{0xE4} + varint(mostticks - 8) + Bytes{0x04}, mostticks + 1, 50, 1),
+    {"runs past the most ticks", closed(header(1) + Bytes{0xE4} + varint(mostticks - 8) + Bytes{0x04}, mostticks + 1, 50, 1, 1),
      "1048577 ticks or more"},
     {"a summary of ten to the twelfth ticks", closed(header() + Bytes{0x04}, 1000000000000, 50, 1),
      "its summary says 1000000000000 ticks, more than any game"},
@@ -188,23 +292,37 @@ const Hostile hostiles[] = {
      "more than 63 bits"},
     {"a health of 101", closed(header() + Bytes{0x04}, 1, 101, 2), "a health of 101%"},
     {"an ending of 3", closed(header() + Bytes{0x04}, 1, 50, 3), "none of lost, won or left"},
-    {"a bank of 7", closed(encodeheader("1.0.0", Startstate{1, 0, 7, 0}) + Bytes{0x04}, 1, 50, 2), "a bank of 7"},
-    {"a clock past where the float counts", closed(encodeheader("1.0.0", Startstate{1, (1u << 24) + 1, 0, 0}), 0, 50, 2),
+    {"a bank of 7", closed(encodeheader("1.0.0", Startstate{1, 0, 7, 0}, 0) + Bytes{0x04}, 1, 50, 2), "a bank of 7"},
+    {"a clock past where the float counts", closed(encodeheader("1.0.0", Startstate{1, (1u << 24) + 1, 0, 0}, 0), 0, 50, 2),
      "a clock of 16777217"},
     {"an empty game version", closed(text("orbivane-replay 1\n") + Bytes{0}, 0, 50, 2), "a game version of 0 bytes"},
     {"a game version with a line break", closed(text("orbivane-replay 1\n") + Bytes{2, '1', '\n'}, 0, 50, 2),
      "not plain text"},
     {"bytes after its end", closed(header() + Bytes{0x04}, 1, 50, 2) + Bytes{1, 2, 3}, "goes on for 3 bytes"},
     {"a tick changed", flipped(closed(header() + Bytes{0x04, 0x04}, 2, 50, 2), header().size()), "checksum"},
-    {"a summary with no checksum", header() + Bytes{0x04, 0xFF, 0x01, 50, 2}, "cut short after 1 ticks"},
+    {"format 1: a summary with no checksum", header(1) + Bytes{0x04, 0xFF, 0x01, 50, 2}, "cut short after 1 ticks"},
+    {"format 1: a summary with an end hash", closed(header(1) + Bytes{0x04}, 1, 50, 2, 2), "goes on for 8 bytes"},
+    {"a hash after tick 5", closed(header() + Bytes{0x84} + hashbytes(1), 5, 50, 2), "a world's hash where none belongs"},
+    {"a hash before any tick", closed(header() + hashbytes(1), 0, 50, 2), "a world's hash where none belongs"},
+    {"two hashes after tick 64", closed(header() + Bytes{0xE4, 56} + hashbytes(1) + hashbytes(1), 64, 50, 2),
+     "a world's hash where none belongs"},
+    {"no hash after tick 64", closed(header() + Bytes{0xE4, 56, 0x04} + hashbytes(1), 65, 50, 2),
+     "no world's hash after tick 64"},
+    {"the summary where the hash of tick 64 belongs", closed(header() + Bytes{0xE4, 56}, 64, 50, 2),
+     "no world's hash after tick 64"},
+    {"a run across the hash of tick 64", closed(header() + Bytes{0xE4, 57} + hashbytes(1), 65, 50, 2),
+     "a run of ticks past the place of a world's hash"},
+    {"a hash every 7 ticks", closed(encodeheader("1.0.0", Startstate{}, 0, 2, 7), 0, 50, 2), "a hash every 7 ticks"},
+    {"a hash every 72 ticks", closed(encodeheader("1.0.0", Startstate{}, 0, 2, 72), 0, 50, 2), "a hash every 72 ticks"},
+    {"a format-2 header cut in its digest", cutheader(), "cut short after 0 ticks"},
 };
 INSTANTIATE_TEST_SUITE_P(Bytes, RecordingRefused, ::testing::ValuesIn(hostiles), casename::byname());
 
-// A recording cut anywhere (a run killed before its end leaves one) is
-// refused as cut, never taken for a shorter game; the line counts the ticks
-// it still holds.
-TEST(RecordingCut, EveryCutIsRefusedAsCut) {
-    const Bytes whole = encoderecording(sample());
+// A format-1 recording cut anywhere (a run killed before its end leaves
+// one) is refused as cut, never taken for a shorter game; the line counts
+// the ticks it still holds.
+TEST(RecordingCut, EveryFormat1CutIsRefusedAsCut) {
+    const Bytes whole = encoderecording(sample(1));
     for (std::size_t size = 1; size < whole.size(); ++size) {
         const Readrecording got = decoderecording(whole.data(), size);
         const bool cut = got.fault.find("cut short after") != std::string::npos ||
@@ -212,18 +330,68 @@ TEST(RecordingCut, EveryCutIsRefusedAsCut) {
         EXPECT_TRUE(cut) << "cut to " << size << " bytes it said: " << got.fault;
     }
     const Readrecording late = decoderecording(whole.data(), whole.size() - 1);
-    EXPECT_NE(late.fault.find("after " + std::to_string(sample().summary.ticks) + " ticks"), std::string::npos)
+    EXPECT_NE(late.fault.find("after " + std::to_string(sample(1).summary.ticks) + " ticks"), std::string::npos)
         << late.fault;
 }
 
-// The checksum, or the reading before it, catches every bit flipped anywhere.
+// A format-2 recording cut anywhere after its header reads up to its cut:
+// every whole run and hash before it, nothing after, never taken for a
+// whole game. Cut in its header it is refused as cut.
+TEST(RecordingCut, EveryFormat2CutReadsWhatItHolds) {
+    const Recording want = sample();
+    const Bytes whole = encoderecording(want);
+    const std::vector<std::uint8_t> codes = tickcodes(want);
+    const std::size_t headersize = header().size();
+    std::uint64_t lastticks = 0;
+    for (std::size_t size = 1; size < whole.size(); ++size) {
+        const Readrecording got = decoderecording(whole.data(), size);
+        if (size < headersize) {
+            EXPECT_NE(got.fault.find("cut short after 0 ticks"), std::string::npos) << size << ": " << got.fault;
+            continue;
+        }
+        ASSERT_EQ(got.fault, "") << "cut to " << size << " bytes";
+        const Recording& r = got.recording;
+        EXPECT_TRUE(r.cut) << size;
+        const std::vector<std::uint8_t> held = tickcodes(r);
+        EXPECT_EQ(r.summary.ticks, held.size());
+        ASSERT_LE(held.size(), codes.size());
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), codes.begin())) << "cut to " << size << " bytes";
+        EXPECT_GE(held.size(), lastticks) << "a longer cut holds no fewer ticks";
+        lastticks = held.size();
+        ASSERT_LE(r.hashes.size(), want.hashes.size());
+        EXPECT_TRUE(std::equal(r.hashes.begin(), r.hashes.end(), want.hashes.begin()));
+        const std::size_t due = held.size() / hashinterval;
+        EXPECT_TRUE(r.hashes.size() == due || (held.size() % hashinterval == 0 && due > 0 && r.hashes.size() == due - 1))
+            << "cut to " << size << " bytes: " << r.hashes.size() << " hashes after " << held.size()
+            << " ticks; every one among them is held, but the one being written at the cut";
+    }
+    EXPECT_EQ(lastticks, want.summary.ticks) << "cut in its summary, it holds every tick";
+}
+
+// The checksum, or the reading before it, catches every bit flipped
+// anywhere in a format-1 file.
 TEST(RecordingDamage, EveryFlippedBitIsRefused) {
-    const Bytes whole = encoderecording(sample());
+    const Bytes whole = encoderecording(sample(1));
     for (std::size_t at = 0; at < whole.size(); ++at) {
         for (int bit = 0; bit < 8; ++bit) {
             Bytes b = whole;
             b[at] ^= static_cast<std::uint8_t>(1 << bit);
             EXPECT_NE(decode(b).fault, "") << "byte " << at << " bit " << bit;
+        }
+    }
+}
+
+// In a format-2 file a flipped bit is refused, or, where it makes a count
+// run past the file's end, read as a recording cut short: never taken for a
+// whole game (the hashes then check the ticks it holds).
+TEST(RecordingDamage, EveryFlippedBitIsRefusedOrCut) {
+    const Bytes whole = encoderecording(sample());
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes b = whole;
+            b[at] ^= static_cast<std::uint8_t>(1 << bit);
+            const Readrecording got = decode(b);
+            EXPECT_TRUE(got.fault != "" || got.recording.cut) << "byte " << at << " bit " << bit;
         }
     }
 }

@@ -165,6 +165,15 @@ TEST_F(Game, MTurnsAllSoundOffAndOn) {
     }
 }
 
+// Started with --mute, the game is silent and one press of M gives sound.
+TEST_F(Game, StartedMutedOneMGivesSound) {
+    fake::reset();
+    gamestate = statemenu;
+    startmuted();
+    key('M');
+    EXPECT_EQ(fake::mutes, (std::vector<bool>{true, false}));
+}
+
 // Switching away from the game in play pauses it as P does; the focus
 // coming back does not resume it. Other screens stay as they are.
 TEST_F(Game, LosingTheFocusPausesOnlyPlay) {
