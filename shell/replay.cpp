@@ -45,6 +45,7 @@ struct Recorder {
     std::size_t ondisk = 0;            // bytes of closed already in the file
     std::size_t filesize = 0;          // the file's length as last written
     Tickrun run;                       // the run still growing
+    float lastshipa = 0;               // the plane's acceleration as the last tick left it
 };
 
 // The replay: the recording and the place of the next tick in it.
@@ -97,9 +98,8 @@ bool stillours() {
     struct stat mine {}, named {};
     const char* what = nullptr;
     if (::fstat(r.fd, &mine) != 0) what = "it can no longer be looked at";
-    else if (mine.st_nlink == 0) what = "it was deleted";
-    else if (::stat(r.path.c_str(), &named) != 0 || named.st_dev != r.device || named.st_ino != r.inode)
-        what = "another file was put in its place, or it was moved";
+    else if (::stat(r.path.c_str(), &named) != 0) what = mine.st_nlink == 0 ? "it was deleted" : "it was moved";
+    else if (named.st_dev != r.device || named.st_ino != r.inode) what = "another file was put in its place";
     else if (static_cast<std::uintmax_t>(mine.st_size) != r.filesize)
         what = "another program changed its length";
     if (what == nullptr) return true;
@@ -170,7 +170,9 @@ void recordtick(const Recordedtick& tick) {
 // world's hash follows it.
 void recordhash() {
     Recorder& r = recorder();
-    if (r.fd < 0 || !r.open || physicsactual % hashinterval != 0) return;
+    if (r.fd < 0 || !r.open) return;
+    r.lastshipa = shipa;
+    if (physicsactual % hashinterval != 0) return;
     appendrun(r.closed, r.run);
     r.run = Tickrun{};
     appendhash(r.closed, worldhash());
@@ -226,6 +228,8 @@ void setrecordingclock(std::chrono::steady_clock::time_point (*now)()) {
 
 bool startrecording(const char* path, const std::string& version, std::string* fault) {
     Recorder& r = recorder();
+    if (r.fd >= 0) ::close(r.fd);  // let go first: it may be the same file, and its lock
+    r = Recorder{};
     struct stat status {};
     // A pipe or a device is turned away before it is opened: opening a pipe
     // for writing waits for a reader, and a recording is rewritten in place.
@@ -256,8 +260,6 @@ bool startrecording(const char* path, const std::string& version, std::string* f
     std::signal(SIGXFSZ, SIG_IGN);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (r.fd >= 0) ::close(r.fd);
-    r = Recorder{};
     r.fd = fd;
     r.path = path;
     r.device = status.st_dev;
@@ -276,6 +278,7 @@ bool loadreplay(const char* path, std::string* fault) {
     Replay& p = replay();
     p.recording = std::move(read.recording);
     p.loaded = true;
+    p.headless = false;
     return true;
 }
 
@@ -370,7 +373,13 @@ void endrecording(Ending ending) {
     s.ending = ending;
     std::vector<std::uint8_t> bytes = r.closed;
     appendrun(bytes, r.run);
-    appendsummary(bytes, s, worldhash());
+    // The end's hash is of the world as the last tick left it, as a replay
+    // finds it: a frame drawn since may have cleared the acceleration.
+    const float drawn = shipa;
+    shipa = r.lastshipa;
+    const std::uint64_t endhash = worldhash();
+    shipa = drawn;
+    appendsummary(bytes, s, endhash);
     if (!writeat(bytes, r.ondisk, r.ondisk)) return;
     r.ondisk = r.closed.size();
     r.open = false;

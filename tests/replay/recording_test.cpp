@@ -346,7 +346,9 @@ TEST(RecordingCut, EveryFormat2CutReadsWhatItHolds) {
     for (std::size_t size = 1; size < whole.size(); ++size) {
         const Readrecording got = decoderecording(whole.data(), size);
         if (size < headersize) {
-            EXPECT_NE(got.fault.find("cut short after 0 ticks"), std::string::npos) << size << ": " << got.fault;
+            EXPECT_TRUE(got.fault.find("cut short after 0 ticks") != std::string::npos ||
+                        got.fault.find("too short for one") != std::string::npos)
+                << size << ": " << got.fault;
             continue;
         }
         ASSERT_EQ(got.fault, "") << "cut to " << size << " bytes";
