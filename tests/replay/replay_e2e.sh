@@ -23,7 +23,7 @@ headless() {
   LINE=$(cd "$ORBIVANE_ASSETS" && env -u DISPLAY timeout 10 "$ORBIVANE" --replay "$rec" --headless 2>&1)
   STATUS=$?
 }
-heldtoday() { headless; [ $STATUS -eq 2 ] && [[ $LINE =~ cut\ short\ after\ ([1-9][0-9]*)\ ticks ]]; }
+heldtoday() { headless; [ $STATUS -eq 0 ] && [[ $LINE =~ ^([1-9][0-9]*)\ ticks,\ health\ 100%\;\ the\ recording\ is\ cut\ short$ ]]; }
 
 # 1. Recording.
 launch --record "$rec"

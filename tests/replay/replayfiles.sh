@@ -1,9 +1,13 @@
 # The real program checking recordings headless, with no display at all:
-# the committed whole game gives its stored summary, status 0; every hostile
-# file is refused in one line on stderr with status 2, nothing on stdout,
-# under 200 MB. Each run's status, time and peak memory are printed as a table.
+# the committed whole game, in both formats, gives its stored summary,
+# status 0; cut short, it plays what it holds, status 0; with other models
+# it says so, status 1; every hostile file is refused in one line on stderr
+# with status 2, nothing on stdout, under 200 MB; a line that cannot be
+# written is status 2. Each run's status, time and peak memory are printed
+# as a table.
 set -u
 : "${ORBIVANE:?path of the game}" "${ORBIVANE_ASSETS:?assets folder}" "${WHOLEGAME:?the committed whole game}"
+: "${WHOLEGAME1:?the committed whole game in format 1}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -13,11 +17,11 @@ fail() {
   exit 1
 }
 
-# replay FILE: the game checks FILE headless in its assets folder, without
-# DISPLAY; a hang is ended after 10 s. STATUS, OUT, ERR, SECONDS_TAKEN and
-# PEAKMB are set.
+# replay FILE [FOLDER]: the game checks FILE headless in FOLDER (its assets
+# folder if none), without DISPLAY; a hang is ended after 10 s. STATUS, OUT,
+# ERR, SECONDS_TAKEN and PEAKMB are set.
 replay() {
-  (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY timeout 10 /usr/bin/time -f '%e %M' -o "$scratch/time" \
+  (cd "${2:-$ORBIVANE_ASSETS}" && exec env -u DISPLAY timeout 10 /usr/bin/time -f '%e %M' -o "$scratch/time" \
     "$ORBIVANE" --replay "$1" --headless) >"$scratch/out" 2>"$scratch/err"
   STATUS=$?
   OUT=$(cat "$scratch/out")
@@ -39,6 +43,61 @@ first=$OUT
 row "the committed whole game" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$OUT"
 replay "$WHOLEGAME"
 [ $STATUS -eq 0 ] && [ "$OUT" = "$first" ] || fail "the second replay said '$OUT' (status $STATUS), the first '$first'"
+replay "$WHOLEGAME1"
+[ $STATUS -eq 0 ] && [ "$OUT" = "$first" ] && [ -z "$ERR" ] ||
+  fail "the format-1 whole game said '$OUT' (status $STATUS), not '$first': $ERR"
+row "the whole game in format 1" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$OUT"
+
+# Cut short anywhere after its header, the whole game plays what it holds,
+# every hash in it agreeing: status 0, one line ending in "cut short".
+for size in 100 5000 20000 $(($(stat -c %s "$WHOLEGAME") - 1)); do
+  head -c $size "$WHOLEGAME" >"$scratch/cut"
+  replay "$scratch/cut"
+  [ $STATUS -eq 0 ] && [[ $OUT =~ ^[0-9]+\ ticks,\ health\ [0-9]+%\;\ the\ recording\ is\ cut\ short$ ]] ||
+    fail "the whole game cut to $size bytes: status $STATUS, '$OUT' $ERR"
+  row "the whole game cut to $size bytes" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$OUT"
+done
+
+# With the models of another game (one saucer 1 % larger) or with models
+# missing, the replay parts from its recording and the line says the models
+# differ: status 1.
+other=$scratch/othermodels
+mkdir "$other"
+cp -r "$ORBIVANE_ASSETS"/. "$other"/
+awk '$1 == "v" { printf "v %.9g %.9g %.9g\n", $2 * 1.01, $3 * 1.01, $4 * 1.01; next } { print }' \
+  "$ORBIVANE_ASSETS/ufo.obj" >"$other/ufo.obj"
+missing=$scratch/missingmodels
+mkdir "$missing"
+cp "$ORBIVANE_ASSETS"/plane.* "$missing"/
+for c in "one saucer 1 % larger|$other" "all models but the plane's missing|$missing"; do
+  IFS='|' read -r name folder <<<"$c"
+  replay "$WHOLEGAME" "$folder"
+  [ $STATUS -eq 1 ] && [[ $OUT == *"; the replay parts from the recording between ticks "*": the game's models differ from those it was recorded with"* ]] ||
+    fail "$name: status $STATUS, '$OUT'"
+  row "the whole game, $name" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "${OUT#*; }"
+done
+
+# A line that cannot be written is a failure, never a silent agreement.
+for args in "--replay $WHOLEGAME --headless" --help --version; do
+  # shellcheck disable=SC2086 # the words of args are the arguments
+  (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY timeout 10 "$ORBIVANE" $args) >/dev/full 2>"$scratch/err"
+  STATUS=$?
+  ERR=$(cat "$scratch/err")
+  [ $STATUS -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && [[ $ERR == *"standard output"* ]] ||
+    fail "orbivane $args >/dev/full: status $STATUS, stderr '$ERR'"
+  row "${args/$WHOLEGAME/WHOLEGAME} >/dev/full" $STATUS - - "$ERR"
+done
+
+# A file another copy of the game records to is refused at start: flock
+# holds its lock as a recording game would.
+: >"$scratch/locked.replay"
+flock "$scratch/locked.replay" env -u DISPLAY timeout 10 "$ORBIVANE" --record "$scratch/locked.replay" \
+  >"$scratch/out" 2>"$scratch/err"
+STATUS=$?
+ERR=$(cat "$scratch/err")
+[ $STATUS -eq 2 ] && [ "$ERR" = "orbivane: cannot record to $scratch/locked.replay: another copy of the game is recording to it" ] ||
+  fail "recording to a locked file: status $STATUS, '$ERR'"
+row "--record to a file another game records to" $STATUS - - "${ERR#orbivane: cannot record to $scratch/locked.replay: }"
 
 # Headless, with a DISPLAY named and sound at hand, the game connects to
 # nothing (no X server, no sound server) and opens no sound device nor the
@@ -62,14 +121,14 @@ varint() {
   while [ "$n" -ge 128 ]; do printf "\\x$(printf %02x $(((n & 127) | 128)))"; n=$((n >> 7)); done
   printf "\\x$(printf %02x "$n")"
 }
-headerbytes=34  # the whole game's header: the format's line, "1.0.0" and the start state
+headerbytes=34  # the format-1 whole game's header: the format's line, "1.0.0" and the start state
 : >"$scratch/empty"
-head -c 5000 "$WHOLEGAME" >"$scratch/cut"
+head -c 5000 "$WHOLEGAME1" >"$scratch/cut1"
 garbage 65536 >"$scratch/random"
 cp "$ORBIVANE_ASSETS/../docs/menu.png" "$scratch/picture.png"
-{ printf 'orbivane-replay 2\n'; tail -c +19 "$WHOLEGAME"; } >"$scratch/version2"
+{ printf 'orbivane-replay 3\n'; tail -c +19 "$WHOLEGAME"; } >"$scratch/version3"
 {
-  head -c $headerbytes "$WHOLEGAME"
+  head -c $headerbytes "$WHOLEGAME1"
   printf '\xe4'; varint $((1000000000000 - 8))
   printf '\xff'; varint 1000000000000; printf '\x3c\x01\0\0\0\0'
 } >"$scratch/trillion"
@@ -78,7 +137,7 @@ truncate -s 1G "$scratch/gigabyte"
 mkfifo "$scratch/fifo"
 mkdir "$scratch/folder"
 
-# A long but valid recording: a million ticks (close to four hours, the most
+# A long but valid format-1 recording: a million ticks (close to four hours, the most
 # a file may hold) of the plane zigzagging, firing. Its summary is first a
 # guess, which the game says is not what it plays (status 1); written again
 # with what it plays, the game replays it to its end and agrees.
@@ -87,7 +146,7 @@ endingcode() { case $1 in lost) echo 0 ;; won) echo 1 ;; left) echo 2 ;; esac; }
 longgame() {
   local i
   {
-    head -c $headerbytes "$WHOLEGAME"
+    head -c $headerbytes "$WHOLEGAME1"
     # Runs of 50 ticks (a count byte of 42 after the run's byte), Right and fire, then Left and fire.
     for ((i = 0; i < 10000; i++)); do printf '\xe5\x2a\xe6\x2a'; done
     printf '\xff'; varint 1000000
@@ -110,10 +169,10 @@ row "a valid recording of a million ticks" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$
 # Each: name, file, words of the line that refuses it.
 cases=(
   "an empty file|$scratch/empty|it is empty"
-  "the whole game cut to 5000 bytes|$scratch/cut|it is cut short after "
+  "the format-1 whole game cut to 5000 bytes|$scratch/cut1|it is cut short after "
   "64 kB of random bytes|$scratch/random|it is not an Orbivane recording"
   "a PNG picture|$scratch/picture.png|it is not an Orbivane recording"
-  "the whole game as format version 2|$scratch/version2|format version 2; this game reads version 1"
+  "the whole game as format version 3|$scratch/version3|format version 3; this game reads versions 1 to 2"
   "a run of 10^12 ticks|$scratch/trillion|1000000000000 ticks or more, more than any game"
   "a 1 GB file|$scratch/gigabyte|larger than any recording"
   "the whole game with 100 bytes overwritten|$scratch/damaged|damaged"
@@ -123,6 +182,8 @@ cases=(
   "a folder|$scratch/folder|it is a folder"
   "a file that is not there|$scratch/nothing|there is no such file"
 )
+# The kernel's log reads as an empty file that waits for ever: only root may open it.
+[ -r /proc/kmsg ] && cases+=("the kernel's log /proc/kmsg|/proc/kmsg|it is empty")
 for c in "${cases[@]}"; do
   IFS='|' read -r name file says <<<"$c"
   replay "$file"
