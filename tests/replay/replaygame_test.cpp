@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -637,6 +638,23 @@ const Takenaway takenaway[] = {
      "another program changed its length"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, RecordingTaken, ::testing::ValuesIn(takenaway), casename::byname());
+
+// A recording may start the missile counter at the largest int, which no
+// game reaches: the ticks without a missile keep it there, never wrapping.
+TEST_F(Replaying, AMissileCounterAtItsLargestStaysThere) {
+    Recording r;
+    r.version = version;
+    r.start.countsincemissile = INT_MAX;
+    r.runs = {{0, 30}};
+    r.cut = true;
+    writebytes(file, encoderecording(r));
+    std::string fault;
+    ASSERT_TRUE(loadreplay(file.c_str(), &fault)) << fault;
+    beginreplay();
+    physicsgoal = 30;
+    runticks();
+    EXPECT_EQ(countsincemissile, INT_MAX);
+}
 
 // A second copy of the game recording to the same file is refused at start:
 // the first holds a lock on it.
