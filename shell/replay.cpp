@@ -195,7 +195,10 @@ void checkhash() {
     p.parted = true;
     p.differed = tick;
     p.agreed = (tick - 1) / interval * interval;
-    if (!p.headless) std::fprintf(stderr, "orbivane: %s; it plays on\n", partingline().c_str());
+    // The models, when they differ, were said as the replay began.
+    if (!p.headless)
+        std::fprintf(stderr, "orbivane: the replay parts from the recording between ticks %llu and %llu; it plays on\n",
+                     static_cast<unsigned long long>(p.agreed), static_cast<unsigned long long>(p.differed));
 }
 
 }  // namespace

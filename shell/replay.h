@@ -78,8 +78,9 @@ void closerecording();
 // What the replay found so far against its recording, empty when nothing:
 // "the replay parts from the recording between ticks A and B", the first
 // span whose closing hash differs, and/or that the models differ from those
-// the recording was made with. The window's replay says it once on
-// standard error and plays on.
+// the recording was made with. The window's replay says on standard
+// error, once each, that the models differ as it begins and where it
+// parts, and plays on.
 std::string partingline();
 
 // --replay FILE --headless: replays the loaded recording at full speed with
