@@ -669,17 +669,15 @@ TEST_F(Replaying, ASecondRecorderOfTheSameFileIsRefused) {
     EXPECT_TRUE(startrecording(file.c_str(), version, &fault)) << "free again once the other lets go: " << fault;
 }
 
-// Plays 20000 ticks recording with a limit of 4 kB on the files written,
+// Plays 20000 ticks recording to path with a limit of 4 kB on the files written,
 // the recording flushed every 500 ticks, and ends with status 0 when the
 // game got there.
-void playunderasizelimit() {
+void playunderasizelimit(const std::string& path) {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 4096;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::string fault;
-    if (!startrecording((testing::TempDir() + "replay-sizelimit-" + std::to_string(::getpid()) + ".replay").c_str(),
-                        version, &fault))
-        std::_Exit(2);
+    if (!startrecording(path.c_str(), version, &fault)) std::_Exit(2);
     while (physicsactual < 20000 && gamestate == stateplaying) {
         playto(simtest::skilledplayer, physicsactual + 500);
         flushrecording();
@@ -691,7 +689,7 @@ void playunderasizelimit() {
 // Past the file size limit (ulimit -f) the recording stops with one line
 // and the game plays on, where the limit's signal would have ended it.
 TEST_F(Replaying, AFileSizeLimitStopsTheRecordingNotTheGame) {
-    EXPECT_EXIT(playunderasizelimit(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(playunderasizelimit(file), ::testing::ExitedWithCode(0),
                 "could not be written to .*File too large.*the game goes on unrecorded");
 }
 }  // namespace
