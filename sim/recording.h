@@ -1,8 +1,9 @@
 // A recorded game as its file holds it (docs/replays.md): the game's version,
-// what a fresh game takes over from the one before, the keys of every tick
-// and the summary of its end. Written and read as bytes in memory, so a
-// hostile file is tested without a file; reading a file takes only a
-// regular one, within a bound.
+// what a fresh game takes over from the one before, the models' digest, the
+// keys of every tick with the world's hash at fixed ticks, and the summary
+// and hash of its end. Written and read as bytes in memory, so a hostile
+// file is tested without a file; reading a file takes only a regular one,
+// within a bound.
 #pragma once
 
 #include <cstddef>
