@@ -251,10 +251,10 @@ bool startrecording(const char* path, const std::string& version, std::string* f
         return false;
     }
     // A second copy of the game recording to the same file would interleave
-    // its bytes with this one's: the first to open it holds it.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        *fault = errno == EWOULDBLOCK ? "another copy of the game is recording to it"
-                                      : std::string("it cannot be locked: ") + std::strerror(errno);
+    // its bytes with this one's: the first to open it holds it. A file
+    // system that keeps no locks is recorded to unlocked, as before.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        *fault = "another copy of the game is recording to it";
         ::close(fd);
         return false;
     }

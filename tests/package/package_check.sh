@@ -3,7 +3,7 @@
 # desktop entry valid, the manual page read without a warning, the icons at
 # their sizes, and the game extracted into a scratch folder started from its
 # menu entry, from a folder of nothing, to its menu; and, its files taken
-# away, saying so in one line with status 1.
+# away, saying so in one line with status 1 (2 for a headless replay).
 #   package_check.sh DIST VERSION APPID
 source "$E2ELIB"
 dist=${1:?folder of the package} version=${2:?version} appid=${3:?application id}
@@ -85,3 +85,9 @@ status=$?
 want="orbivane: the game's files (its models, font and music) are in none of the folders looked in: $scratch/nothing and $root/usr/share/games/orbivane; is the game installed whole?"
 [ "$out" = "$want" ] || fail "without its files the game said: $out"
 echo "without its files: one line naming both folders, status 1"
+# Asked to check a recording without them, it cannot replay it at all:
+# status 2, never the 1 of a replay that parts from its recording.
+out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" --replay "$(dirname "$E2ELIB")/../replay/wholegame.replay" --headless 2>&1)
+status=$?
+[ $status -eq 2 ] && [ "$out" = "$want" ] || fail "without its files a headless replay ended with status $status: $out"
+echo "without its files: a headless replay says the same line, status 2"
