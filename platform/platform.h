@@ -157,23 +157,25 @@ bool hassound(const char* name);
 // start cuts off the one still playing. Silent without an audio device.
 void playsound(const char* name);
 
-// Starts reading a MIDI file, with the soundfont it is played with, on a
-// thread of its own and returns at once, so that a later openmusic of the
-// same file takes what was read instead of reading it then. Nothing plays.
+// Starts reading a MIDI file, with the synthesiser and the soundfont it is
+// played with, on a thread of its own and returns at once, so that a later
+// openmusic of the same file takes what was read instead of reading it
+// then. Nothing plays.
 void readmusicahead(const char* file);
 
-// Opens a MIDI file for playing; false when it cannot be opened. Only a
-// regular file of at most 16 MiB is read, once: its length and the piece
-// played are made of the same bytes. A larger file is not read at all and
-// is said so in one line; the game plays without music.
+// Opens a MIDI file for playing; false when it cannot be opened, or there is
+// no synthesiser, soundfont or device to play it with. Only a regular file of
+// at most 16 MiB is read, once. A larger file is not read at all and is said
+// so in one line; the game plays without music.
 bool openmusic(const char* file);
 
-// Plays the opened piece from its start and returns when it has ended: when
-// its tracks end by its own tempo, or, where the file does not tell, when the
-// player stops. False at once when nothing is open or it cannot be played,
-// and false too when the piece ended at once (within 150 ms, or half its
-// length when that is shorter), as one the synthesiser rejects does; the
-// synthesiser's complaint about it is then written once, not on every try.
+// Plays the opened piece from its start and returns when it has ended, on
+// the frame its tracks end by its own tempo. The piece goes straight on
+// into its next round, with no gap, so that a play asked for at once waits
+// for that round's end. False at once when nothing is open or it cannot be
+// played, and false too when the synthesiser gave up on the piece within
+// 150 ms, as with one it rejects; its complaint about it is then written
+// once, not on every try.
 bool playmusic();
 
 // ===== The ticker (ticker.cpp)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <atomic>
 #include <mutex>
@@ -85,46 +85,78 @@ void repeatpads();
 
 // --- the mixer (sdl_mixer.cpp)
 
-// Every mixer function the platform calls, taken from the library when
-// sound is first wanted. The game is not linked with SDL_mixer.
-#define ORBIVANE_MIXER_FUNCTIONS(X)                                                                            \
-    X(Mix_AllocateChannels)                                                                                    \
-    X(Mix_FreeMusic) X(Mix_HaltMusic) X(Mix_HookMusicFinished) X(Mix_LoadMUSType_RW) X(Mix_LoadWAV_RW)        \
-    X(Mix_OpenAudioDevice) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_PlayingMusic) X(Mix_SetPostMix)           \
-    X(Mix_SetSoundFonts) X(Mix_Volume) X(Mix_VolumeMusic)
-
-// The mixer's functions, all found or none: set once by audioready(), and
-// only called once it has said yes.
-struct Mixer {
-#define ORBIVANE_MIXER_POINTER(name) decltype(&::name) name = nullptr;
-    ORBIVANE_MIXER_FUNCTIONS(ORBIVANE_MIXER_POINTER)
-#undef ORBIVANE_MIXER_POINTER
-};
-extern Mixer mixer;
-
-// Opens the audio device once for the whole run, whichever thread asks
-// first; false for good when the mixer or a device is missing.
+// The audio device, opened once for the whole run by whichever thread first
+// wants sound, 44.1 kHz 16-bit stereo (SDL converts where the card differs),
+// and mixed by the game's own callback: the piece of music as the
+// synthesiser plays it, and one carried sound at a time over it. False for
+// good when no device can be had, or the program runs headless.
 bool audioready();
 
-// Every mixer call made off the audio thread holds this: the sound and music
-// threads' reading and playing and the main thread's plays. Reading the
-// music ahead holds it for as long as the soundfont takes to load.
-extern std::mutex mixerlock;
-
 constexpr int devicerate = 44100;  // frames a second
-constexpr Uint64 never = ~Uint64{0};
 
-// The frames the mixer has made since the device opened: the clock the
-// music's rounds are timed by. Written on the audio thread.
+// Every FluidSynth function the platform calls. The synthesiser, with the
+// dozens of libraries it pulls in, is loaded when the music is first read,
+// on the thread that reads it ahead, instead of by the loader before the
+// game's first line; the game is not linked with it.
+#define ORBIVANE_FLUID_FUNCTIONS(X)                                                                            \
+    X(fluid_set_log_function) X(new_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum)          \
+    X(new_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                \
+    X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)                    \
+    X(fluid_player_stop) X(fluid_player_set_loop) X(fluid_player_get_status) X(fluid_player_get_current_tick) \
+    X(fluid_player_get_total_ticks)
+
+// FluidSynth's functions, all found or none: set once by synthready(), and
+// only called once it has said yes.
+struct Fluid {
+#define ORBIVANE_FLUID_POINTER(name) decltype(&::name) name = nullptr;
+    ORBIVANE_FLUID_FUNCTIONS(ORBIVANE_FLUID_POINTER)
+#undef ORBIVANE_FLUID_POINTER
+};
+extern Fluid fluid;
+
+// The synthesiser the music plays through, made once with its General MIDI
+// soundfont, whichever thread first asks (the read-ahead, or the music
+// thread's open), after the device; false for good when the library, the
+// device or every soundfont is missing.
+bool synthready();
+extern fluid_synth_t* synth;  // set by synthready(); the audio thread renders it
+
+// The music player the audio thread renders, and how its rounds go. Any
+// thread but the audio one changes it only under the device's lock
+// (lockaudio). A round ends when the player's position goes back to the
+// start: it plays the piece once more, on the same frame, with no gap.
+struct Musicplay {
+    fluid_player_t* player = nullptr;  // the piece playing; null when none
+    bool over = false;                 // the player gave up (a piece it cannot read): silence
+    bool looping = false;              // the next round is asked for, so the piece goes on seamlessly
+    int lasttick = -1;                 // its position after the last block rendered
+    Uint64 startframe = 0;             // the frame the player was started on
+};
+extern Musicplay musicplay;
+
+// Raised by the audio thread at each round's end and when the player gives
+// up; roundsended counts both, lastroundfail says which the last one was.
+extern SDL_sem* roundended;
+extern std::atomic<unsigned> roundsended;
+extern std::atomic<bool> lastroundfailed;
+extern std::atomic<Uint64> lastroundframe;  // the frame it happened on
+
+// The frames mixed since the device opened: the clock rounds are timed by.
 extern std::atomic<Uint64> mixedframes;
-// The frame at which the piece now playing reaches its end; never, when its
-// length is unknown. Set by the music thread, taken by the audio thread.
-extern std::atomic<Uint64> musicendframe;
-// Raised by the audio thread when it has mixed the piece to its end.
-extern SDL_sem* musicended;
-// The frame at which the player last stopped, by its own end or halted: set
-// on the audio thread as it happens, however late the music thread looks.
-extern std::atomic<Uint64> musicstopframe;
+
+// The carried sound playing, one at a time: its samples (interleaved
+// stereo, the device's format) and how far it has got. Changed under the
+// device's lock, like the music.
+struct Soundplay {
+    const Sint16* samples = nullptr;
+    Uint32 frames = 0;
+    Uint32 played = 0;
+};
+extern Soundplay soundplay;
+
+// Holds the audio thread off the state above while it is changed.
+void lockaudio();
+void unlockaudio();
 
 // After a piece was rejected, the synthesiser's messages about it are held
 // back: its retries say nothing more. Any thread.

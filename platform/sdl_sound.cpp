@@ -1,18 +1,21 @@
 // The sound and the music on SDL2: the explosion the program carries,
-// decoded once and played on a channel of its own, and the MIDI piece, read
-// ahead with its soundfont, played round after round to its exact length.
+// decoded once into the device's format and handed to the mixer, and the
+// MIDI piece, read ahead with the synthesiser and its soundfont, played
+// round after round by the synthesiser's own player, each round ending on
+// the frame the piece ends.
 // Threads: sounds are started on the main thread and warmed up on a thread
 // of their own; the music is read ahead on one thread and opened and played
-// on the game's music thread. Every mixer call holds mixerlock.
+// on the game's music thread. What the audio thread reads is changed under
+// the device's lock.
 #include <cstdio>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/midilength.h"
 #include "platform/regularfile.h"
 #include "platform/resources.h"
 #include "platform/sdl_side.h"
@@ -20,39 +23,61 @@
 namespace {
 
 // Each carried sound, decoded on its first play and kept for the whole run;
-// null for one that could not be decoded, which is then not tried again on
+// empty for one that could not be decoded, which is then not tried again on
 // every explosion. A sound is never freed: the mixer may be playing it until
-// the program's end. (A piece of music is freed only when another is opened
-// in its place.)
-std::map<const Resource*, Mix_Chunk*> chunks;  // under mixerlock
+// the program's end.
+std::map<const Resource*, std::vector<Sint16>> sounds;  // under soundslock
+std::mutex soundslock;
 
-// The carried sound decoded for the device, made once and kept. The caller
-// holds mixerlock.
-Mix_Chunk* decoded(const Resource* r) {
-    const auto found = chunks.find(r);
-    if (found != chunks.end()) return found->second;
-    Mix_Chunk* chunk = mixer.Mix_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1);
-    chunks.emplace(r, chunk);
-    return chunk;
+// The carried sound as the device plays it: 44.1 kHz 16-bit stereo samples.
+std::vector<Sint16> decode(const Resource* r) {
+    SDL_AudioSpec spec{};
+    Uint8* wave = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1, &spec, &wave, &length) ==
+        nullptr)
+        return {};
+    std::vector<Sint16> samples;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, devicerate) >= 0 &&
+        length > 0) {
+        std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+        SDL_memcpy(work.data(), wave, length);
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) == 0) {
+            samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(Sint16) / 2 * 2);
+            SDL_memcpy(samples.data(), work.data(), samples.size() * sizeof(Sint16));
+        }
+    }
+    SDL_FreeWAV(wave);
+    return samples;
+}
+
+// The carried sound decoded for the device, made once and kept.
+const std::vector<Sint16>& decoded(const Resource* r) {
+    const std::lock_guard<std::mutex> hold(soundslock);
+    const auto found = sounds.find(r);
+    if (found != sounds.end()) return found->second;
+    return sounds.emplace(r, decode(r)).first->second;
 }
 
 // Music files are small: the game's own is a few kilobytes. One over this is
 // not read at all, so a file of gigabytes costs neither memory nor time.
 constexpr std::size_t musicfilelimit = std::size_t{16} << 20;
 
-// A piece of music: the file's bytes, read once, and what was made of them.
+// A piece of music: the file's bytes, read once; the player plays from a
+// copy of them.
 struct Piece {
-    std::vector<unsigned char> bytes;  // the mixer's piece plays from these
-    Mix_Music* music = nullptr;        // null when it could not be made
-    Uint64 frames = 0;                 // its length in frames of the device; 0 when unknown
+    std::vector<unsigned char> bytes;
+    bool ready = false;  // read, and the synthesiser is there to play it
 };
 
-// Reads a MIDI file within the bound and makes the mixer's piece and its
-// length from the very bytes read, so a file swapped meanwhile cannot slip
-// in. Loading the piece loads the whole soundfont.
+// Reads a MIDI file within the bound, with the synthesiser and its
+// soundfont made first: that is most of the time it takes.
 Piece readpiece(const std::string& file) {
     Piece piece;
-    if (!audioready()) return piece;
+    if (!synthready()) return piece;
     bool toolarge = false;
     std::optional<std::vector<unsigned char>> bytes = readregularfile(file.c_str(), musicfilelimit, &toolarge);
     if (toolarge)
@@ -60,11 +85,7 @@ Piece readpiece(const std::string& file) {
                      file.c_str(), musicfilelimit >> 20);
     if (!bytes || bytes->empty()) return piece;
     piece.bytes = std::move(*bytes);
-    const double seconds = midilength(piece.bytes.data(), piece.bytes.size());
-    piece.frames = seconds > 0 ? static_cast<Uint64>(seconds * devicerate + 0.5) : 0;
-    const std::lock_guard<std::mutex> hold(mixerlock);
-    piece.music = mixer.Mix_LoadMUSType_RW(
-        SDL_RWFromConstMem(piece.bytes.data(), static_cast<int>(piece.bytes.size())), MUS_MID, 1);
+    piece.ready = true;
     return piece;
 }
 
@@ -76,19 +97,27 @@ Piece current;
 std::string aheadfile;
 std::future<Piece> aheadpiece;
 
+// A round that ends this soon after its player started, other than by the
+// piece's own end, was a piece the player could not play: 150 ms.
+constexpr Uint64 atonce = devicerate * 150 / 1000;
+
+// Stops and lets go of the player, if any. The caller holds the device's lock.
+void dropplayer() {
+    if (musicplay.player == nullptr) return;
+    fluid.fluid_player_stop(musicplay.player);
+    fluid.delete_fluid_player(musicplay.player);
+    musicplay = Musicplay{};
+}
+
 }  // namespace
 
 bool hassound(const char* name) {
     const Resource* r = findresource(name, "WAVE");
     if (r == nullptr) return false;
-    // Loading the mixer, opening the device and decoding the sound take a
-    // thread of their own beside the window's making. The music thread's
-    // open waits for the device, so all is ready before the first frame and
-    // the first explosion waits for none of it.
+    // Opening the device and decoding the sound take a thread of their own
+    // beside the window's making, so the first explosion waits for neither.
     const auto warm = [](void* sound) -> int {
-        if (!audioready()) return 0;
-        const std::lock_guard<std::mutex> hold(mixerlock);
-        decoded(static_cast<const Resource*>(sound));
+        if (audioready()) decoded(static_cast<const Resource*>(sound));
         return 0;
     };
     if (SDL_Thread* thread = SDL_CreateThread(warm, "sound ahead", const_cast<Resource*>(r)))
@@ -102,16 +131,22 @@ void playsound(const char* name) {
     if (headless) return;
     const Resource* r = findresource(name, "WAVE");
     if (r == nullptr || !audioready()) return;
-    const std::lock_guard<std::mutex> hold(mixerlock);
-    if (Mix_Chunk* chunk = decoded(r)) mixer.Mix_PlayChannel(0, chunk, 0);
+    const std::vector<Sint16>& samples = decoded(r);
+    if (samples.empty()) return;
+    // One sound at a time: a new start cuts off the one still playing.
+    lockaudio();
+    soundplay.samples = samples.data();
+    soundplay.frames = static_cast<Uint32>(samples.size() / 2);
+    soundplay.played = 0;
+    unlockaudio();
 }
 
 void readmusicahead(const char* file) {
     if (aheadpiece.valid()) return;
-    // Reading the piece loads the whole soundfont, the longest part of
-    // opening it; the thread waits for the mixer and the device first. On
-    // two cores it would take half the window's making from the main thread:
-    // it yields to it instead, and takes the time the main thread waits. The
+    // Making the synthesiser and loading its soundfont is the longest part
+    // of opening the music; the thread opens the device first. On two cores
+    // it would take half the window's making from the main thread: it
+    // yields to it instead, and takes the time the main thread waits. The
     // device was opened at the usual priority, which its own thread keeps.
     using Reading = std::packaged_task<Piece()>;
     auto* task = new Reading([name = std::string(file)] {
@@ -137,64 +172,58 @@ void readmusicahead(const char* file) {
 }
 
 bool openmusic(const char* file) {
-    if (!audioready()) return false;
-    if (current.music != nullptr) {
-        const std::lock_guard<std::mutex> hold(mixerlock);
-        mixer.Mix_FreeMusic(current.music);
-    }
+    if (!synthready()) return false;
+    lockaudio();
+    dropplayer();
+    unlockaudio();
     // The piece read ahead from this file is taken as it came out, waiting
     // for the rest of the reading when it has not finished yet.
     if (aheadpiece.valid() && aheadfile == file)
         current = aheadpiece.get();
     else
         current = readpiece(file);
-    return current.music != nullptr;
+    return current.ready;
 }
 
 bool playmusic() {
-    if (current.music == nullptr) return false;
-    // The thread sleeps through the piece and must start the next round the
-    // moment the last one ends, however busy the machine: it asks once to be
-    // run before the game's other threads. Refused without the right, it
-    // runs as before.
+    if (!current.ready) return false;
+    // The thread sleeps through the piece and must be told of its end
+    // however busy the machine: it asks once to be run before the game's
+    // other threads. Refused without the right, it runs as before.
     static const bool raised = SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH) == 0;
     static_cast<void>(raised);
-    // A round ends when the mixer has made the piece's length in frames: the
-    // MIDI player goes on reporting the piece as playing for seconds after
-    // its last note, and waiting for it would leave a silence between rounds.
-    // Where the length is unknown, the player's own end is waited for.
-    musicendframe = never;
-    while (SDL_SemTryWait(musicended) == 0) {
-    }
-    // Once through (SDL_mixer plays a count of 1 once), then back to the
-    // caller, which starts it again.
-    const auto locked = [](auto call) {
-        const std::lock_guard<std::mutex> hold(mixerlock);
-        return call();
-    };
-    musicstopframe = never;
-    const Uint64 startframe = mixedframes;
-    if (locked([] { return mixer.Mix_PlayMusic(current.music, 1); }) != 0) return false;
-    if (current.frames > 0) musicendframe = mixedframes + current.frames;
-    for (;;) {
-        if (SDL_SemWaitTimeout(musicended, 10) == 0) {
-            locked([] { return mixer.Mix_HaltMusic(); });
-            return true;
+    // A round that has just ended has already gone on into the next one, on
+    // the same frame: that one is waited for. Otherwise the piece starts.
+    lockaudio();
+    const unsigned seen = roundsended;
+    if (musicplay.player == nullptr || musicplay.over) {
+        dropplayer();
+        fluid_player_t* player = fluid.new_fluid_player(synth);
+        if (player == nullptr ||
+            fluid.fluid_player_add_mem(player, current.bytes.data(), current.bytes.size()) != FLUID_OK ||
+            fluid.fluid_player_play(player) != FLUID_OK) {
+            if (player != nullptr) fluid.delete_fluid_player(player);
+            unlockaudio();
+            return false;
         }
-        if (!locked([] { return mixer.Mix_PlayingMusic(); })) break;
+        musicplay.player = player;
+        musicplay.startframe = mixedframes;
     }
-    musicendframe = never;
-    // A piece the synthesiser rejects (not a MIDI file after all, or one cut
-    // short) opens and starts like any other, then ends within a buffer or
-    // two. Ended within 150 ms by the mixer's clock (within half its length
-    // for a piece known to be shorter), it counts as a piece that cannot be
+    const Uint64 startframe = musicplay.startframe;
+    unlockaudio();
+    while (roundsended == seen) SDL_SemWaitTimeout(roundended, 100);
+    while (SDL_SemTryWait(roundended) == 0) {
+    }
+    if (!lastroundfailed) return true;
+    // The player gave up on the piece (not a MIDI file after all, or one
+    // cut short). Ended within 150 ms, it counts as a piece that cannot be
     // played: the caller waits before the next try instead of starting it
     // again at once, and the synthesiser's complaint is heard only once.
-    const Uint64 stopframe = musicstopframe != never ? musicstopframe.load() : mixedframes.load();
-    const Uint64 played = stopframe > startframe ? stopframe - startframe : 0;
-    Uint64 atonce = devicerate * 150 / 1000;
-    if (current.frames > 0 && current.frames / 2 < atonce) atonce = current.frames / 2;
-    if (played < atonce) {
+    const Uint64 end = lastroundframe;
+    lockaudio();
+    dropplayer();
+    unlockaudio();
+    if (end - startframe < atonce) {
         holdsynthesiser();
         return false;
     }

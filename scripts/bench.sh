@@ -220,8 +220,8 @@ printf '%-44s %-26s %-22s %s\n' "--------------------------------------------" "
   "----------------------" "-----"
 row() { printf '%-44s %-26s %-22s %s\n' "$1" "$2" "$3" "$4"; }
 row "start-up to first frame, floor program" "${floorstart:--} ms" "(the base)" "-"
-row "start-up to first frame, game" "${gamestart:--} ms (${startratio}x floor)" "<= 1.5x floor" \
-  "$(atmost "$startratio" 1.5)"
+row "start-up to first frame, game" "${gamestart:--} ms (${startratio}x floor)" "<= 1.2x floor" \
+  "$(atmost "$startratio" 1.2)"
 row "sky painting (745,464 samples)" "${paint:--}" "under 20 ms" "$(atmost "$(inms "${paint:-x ms}")" 20)"
 row "one busy tick" "${tick:--}" "under 140 us" "$(atmost "$(inus "${tick:-x us}")" 140)"
 row "whole game, 43,251 ticks, headless" "${game:--}" "under 0.2 s" "$(atmost "$(inms "${game:-x ms}")" 200)"
@@ -241,7 +241,7 @@ row "CPU in the menu" "${cpumenu} % of a core" "<= 10 %" "$(atmost "$cpumenu" 10
 row "CPU in the first minute of play" "${cpuplay} % of a core${playnote}" "<= 30 %" "$(atmost "$cpuplay" 30)"
 row "CPU in a busy late-game scene" "${cpubusy} % of a core" "<= 30 % (play's)" "$(atmost "$cpubusy" 30)"
 row "peak resident memory, floor program" "${peakfloor} MB" "(the base)" "-"
-row "peak resident memory, game" "${peakgame} MB (${memratio}x floor)" "<= 1.25x floor" \
-  "$(atmost "$memratio" 1.25)"
+row "peak resident memory, game" "${peakgame} MB (${memratio}x floor)" "<= 1.15x floor" \
+  "$(atmost "$memratio" 1.15)"
 echo
 echo "Start-up step by step, for the game and the floor: $build/bench-startup.txt"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Orbivane needs from the system's packages, only where it is missing.
-#   install-deps.sh play   build tools, SDL2 with its mixer and image libraries, GL, the soundfont
+#   install-deps.sh play   build tools, SDL2 with its image library, FluidSynth, GL, the soundfont
 #   install-deps.sh package  the game's, plus Debian's packaging tools (dpkg-dev)
 #   install-deps.sh test   the above, plus GoogleTest, Google Benchmark, clang for the fuzzers,
 #                          Xvfb, xdotool and ImageMagick for the tests in a real window,
@@ -43,7 +43,7 @@ needs=(
   "cmake|has cmake|CMake 3.21 or newer"
   "pkg-config|has pkg-config|pkg-config"
   "libsdl2-dev|module 'sdl2 >= 2.0.18'|SDL 2.0.18 or newer with its headers"
-  "libsdl2-mixer-dev|module SDL2_mixer|SDL_mixer 2 with its headers"
+  "libfluidsynth-dev|module 'fluidsynth >= 2.1'|FluidSynth 2.1 or newer with its headers (the synthesiser the music plays through)"
   "libsdl2-image-dev|module SDL2_image|SDL_image 2 with its headers"
   "libgl1-mesa-dev|module gl|OpenGL's headers and library"
   "libglu1-mesa-dev|module glu|GLU's headers and library"

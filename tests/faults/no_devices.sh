@@ -9,6 +9,6 @@ dir=$(fresh devices)
 check_start "$dir" title "" env SDL_AUDIODRIVER=nonexistent
 echo "no audio device: no box, title in ${STARTMS} ms, clean exit"
 
-# A soundfont named by the user is left to the mixer, which cannot find it.
+# A soundfont named by the user, which the synthesiser cannot find.
 check_start "$dir" title "" env SDL_SOUNDFONTS=/nonexistent/none.sf2
 echo "no soundfont: no box, title in ${STARTMS} ms, clean exit"

@@ -19,9 +19,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "the package's version is $(field Version)"
 [ "$(field Section)" = games ] || fail "the package's section is $(field Section)"
 depends=$(field Depends)
-for need in libsdl2-2.0-0 libsdl2-mixer-2.0-0 "timgm6mb-soundfont | sf2-soundfont-gm" libc6; do
+for need in libsdl2-2.0-0 libfluidsynth3 "timgm6mb-soundfont | sf2-soundfont-gm" libc6; do
   [[ ", $depends," == *", $need"[\ ,]* ]] || fail "the package does not depend on $need: $depends"
 done
+# The music goes straight through the synthesiser: SDL_mixer is not needed.
+[[ $depends != *mixer* ]] || fail "the package still depends on a mixer: $depends"
 echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB; depends on $depends"
 
 # lintian: no error, no warning (its informational notes are shown).

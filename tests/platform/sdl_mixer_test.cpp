@@ -1,9 +1,9 @@
-// The mixer as the real SDL platform loads it when sound is first wanted:
-// a library that lacks a function the game calls is no mixer, and a music
-// file too large for any music is not read. The test program is not linked
-// with the mixer, as the game is not; each case runs in a process of its
-// own, since the mixer is loaded once per run, and counts the lines the
-// platform writes to standard error.
+// The synthesiser as the real SDL platform loads it when the music is first
+// read: a library that lacks a function the game calls is no synthesiser,
+// and a music file too large for any music is not read. The test program is
+// not linked with the synthesiser, as the game is not; each case runs in a
+// process of its own, since the synthesiser is loaded once per run, and
+// counts the lines the platform writes to standard error.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -50,12 +50,12 @@ long lines(const std::string& text) {
     std::_Exit(ok ? 0 : 1);
 }
 
-// The stub library, loaded before the game asks for the mixer by name.
-void lackingmixer() {
+// The stub library, loaded before the game asks for the synthesiser by name.
+void lackingsynthesiser() {
     catcherrors();
-    if (dlopen(STUBMIXER, RTLD_NOW | RTLD_GLOBAL) == nullptr) std::_Exit(91);
-    // The sound is still found; nothing plays, and nothing is called
-    // through the missing name.
+    if (dlopen(STUBFLUID, RTLD_NOW | RTLD_GLOBAL) == nullptr) std::_Exit(91);
+    // The sound is still found and played; no music is, and nothing is
+    // called through the missing name.
     const bool found = hassound("explosion");
     for (int explosion = 0; explosion < 3; ++explosion) playsound("explosion");
     readmusicahead("music.mid");
@@ -63,7 +63,7 @@ void lackingmixer() {
     const bool played = playmusic();
     const std::string text = said();
     verdict(found && !opened && !played && lines(text) == 1 &&
-                text.find("Mix_HookMusicFinished") != std::string::npos,
+                text.find("fluid_player_get_current_tick") != std::string::npos,
             text);
 }
 
@@ -91,16 +91,16 @@ void hugemusic() {
             text);
 }
 
-class Mixerloading : public ::testing::Test {
+class Synthesiserloading : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(Mixerloading, ALibraryLackingAFunctionIsNoMixerAndSaysSoOnce) {
-    EXPECT_EXIT(lackingmixer(), ::testing::ExitedWithCode(0), "");
+TEST_F(Synthesiserloading, ALibraryLackingAFunctionIsNoSynthesiserAndSaysSoOnce) {
+    EXPECT_EXIT(lackingsynthesiser(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Mixerloading, MusicOverSixteenMebibytesIsNotReadAndSaysSoOnce) {
+TEST_F(Synthesiserloading, MusicOverSixteenMebibytesIsNotReadAndSaysSoOnce) {
     EXPECT_EXIT(hugemusic(), ::testing::ExitedWithCode(0), "");
 }
 

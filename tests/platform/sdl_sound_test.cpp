@@ -4,7 +4,6 @@
 // in a fresh process of its own: the audio device is opened once per run.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -124,21 +123,22 @@ void newstartcutsofftheoldone() {
     verdict(7);
 }
 
-// Read ahead or not, the opened piece is the same and is heard.
-void musicisheardandplayreturnswhenitends(bool readahead) {
+// Read ahead or not, the opened piece is the same and is heard; a round of
+// it is over a minute long, so the play goes on all the while.
+void musicisheard(bool readahead) {
     capturetofile();
     if (readahead) readmusicahead("music.mid");
     if (!openmusic("music.mid")) verdict(2);
     const std::size_t start = capturedbytes();
-    std::thread player([] { verdict(playmusic() ? 10 : 3); });
+    std::thread([] {
+        playmusic();
+        verdict(3);
+    }).detach();
     if (!waitforbytes(start + 3 * secondbytes, 20)) verdict(4);
     const std::vector<std::int16_t> s = captured(start);
     const double level = rms(s, 0, s.size());
     std::fprintf(stderr, "music level %.4f peak %.3f\n", level, peak(s, 0, s.size()));
-    if (level < 0.01) verdict(5);
-    // Stopping the piece ends the play, as the piece's own end would.
-    Mix_HaltMusic();
-    player.join();
+    verdict(level < 0.01 ? 5 : 0);
 }
 
 // A short piece the test writes itself: one plucked note at its start, then
@@ -204,7 +204,7 @@ void roundsfollowwithoutahole() {
         // The quiet after the piece's end, before the next round's note.
         const double late = static_cast<double>(starts[r] - starts[r - 1]) / rate - piecelength;
         std::fprintf(stderr, "round %zu starts %.1f ms after the piece's end\n", r + 1, late * 1000);
-        seamless = seamless && late > -0.005 && late < 0.1;
+        seamless = seamless && late > -0.005 && late < 0.02;
     }
     std::fprintf(stderr, "%zu rounds in %d seconds\n", starts.size(), static_cast<int>(rounds * piecelength + 0.5));
     verdict(seamless ? 0 : 5);
@@ -221,9 +221,11 @@ std::size_t firstsound(const std::vector<std::int16_t>& s, std::size_t fromframe
 
 // The game's mix: one explosion against a whole round of the game's piece,
 // each captured alone (the mixer adds them sample by sample, so their sum is
-// what the player hears). The explosion stands 3 to 9 dB above the music,
-// and an explosion started every 200 ms over the loudest bar, each cutting
-// off the last, peaks at -1 dBFS or below however the two line up.
+// what the player hears). The round plays at -26.2 dBFS RMS and the
+// explosion's first 400 ms 6.0 dB above it, each within half a decibel, as
+// the mix was set by ear; an explosion started every 200 ms over the loudest
+// bar, each cutting off the last, peaks at -1 dBFS or below however the two
+// line up, so no sample is clipped.
 void mixisbalancedanddoesnotclip() {
     capturetofile();
     // The file-writing device waits 1 ms a buffer instead of the buffer's
@@ -277,7 +279,11 @@ void mixisbalancedanddoesnotclip() {
                  " loudest bar %zu at %.2f dBFS RMS, peak %.2f dBFS with explosions over it\n",
                  decibels(music), decibels(explosion), above, (loudest - tune) / frames(bar) + 1,
                  decibels(rms(s, 2 * loudest, 2 * (loudest + frames(bar)))), decibels(worst));
-    verdict(above >= 3 && above <= 9 && decibels(worst) <= -1 ? 0 : 6);
+    constexpr double musiclevel = -26.2, explosionabove = 6.0, tolerance = 0.5;
+    verdict(std::abs(decibels(music) - musiclevel) <= tolerance && std::abs(above - explosionabove) <= tolerance &&
+                    decibels(worst) <= -1
+                ? 0
+                : 6);
 }
 
 void missingmusicfailsatonce() {
@@ -346,12 +352,10 @@ TEST_F(Platformaudio, NewStartCutsOffTheOldOne) {
     EXPECT_EXIT(newstartcutsofftheoldone(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Platformaudio, MusicIsHeardAndPlayReturnsWhenItEnds) {
-    EXPECT_EXIT(musicisheardandplayreturnswhenitends(false), ::testing::ExitedWithCode(10), "");
-}
+TEST_F(Platformaudio, MusicIsHeard) { EXPECT_EXIT(musicisheard(false), ::testing::ExitedWithCode(0), ""); }
 
 TEST_F(Platformaudio, MusicReadAheadIsHeardTheSame) {
-    EXPECT_EXIT(musicisheardandplayreturnswhenitends(true), ::testing::ExitedWithCode(10), "");
+    EXPECT_EXIT(musicisheard(true), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Platformaudio, MusicRoundsFollowWithoutAHole) {

@@ -101,7 +101,7 @@ row "--record to a file another game records to" $STATUS - - "${ERR#orbivane: ca
 
 # Headless, with a DISPLAY named and sound at hand, the game connects to
 # nothing (no X server, no sound server) and opens no sound device nor the
-# mixer: every socket and file it reaches for is in strace's trace.
+# synthesiser: every socket and file it reaches for is in strace's trace.
 trace=$scratch/trace
 (cd "$ORBIVANE_ASSETS" && exec env DISPLAY=:99 timeout 30 strace -f -o "$trace" -e trace=connect,open,openat \
   "$ORBIVANE" --replay "$WHOLEGAME" --headless) >"$scratch/out" 2>"$scratch/err"
@@ -109,7 +109,7 @@ if [ ! -s "$trace" ]; then
   echo "SKIP the check of what it reaches for: strace could not trace the game: $(head -n 2 "$scratch/err")"
 else
   [ "$(cat "$scratch/out")" = "$first" ] || fail "traced, the whole game said '$(cat "$scratch/out")': $(cat "$scratch/err")"
-  reached=$(grep -E 'connect\(|/dev/snd|/dev/dsp|SDL2_mixer|X11-unix' "$trace" | head -n 5)
+  reached=$(grep -E 'connect\(|/dev/snd|/dev/dsp|libfluidsynth|X11-unix' "$trace" | head -n 5)
   [ -z "$reached" ] || fail "headless, the game reached for a display or for sound:"$'\n'"$reached"
 fi
 
