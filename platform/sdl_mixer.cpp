@@ -58,9 +58,9 @@ const char* const soundfonts[] = {
 // -26 dBFS RMS and the first 400 ms of an explosion 6 dB above it, so a hit
 // stands out without drowning the tune. The explosion's own peak is what
 // limits both: one started every 200 ms over the loudest bar still peaks
-// below -1.5 dBFS. Both are fractions of 128, the steps the levels were
-// first set in.
-constexpr float musicgain = 31.0f / 128;
+// below -1.5 dBFS. The levels were first set in steps of 128: the music's
+// 31 of them on a scale whose top is the synthesiser's gain of 1.2.
+constexpr float musicgain = 31 * 1.2f / 128;
 constexpr int soundvolume = 85;  // of 128
 
 constexpr int framebytes = 4;  // 16-bit stereo
