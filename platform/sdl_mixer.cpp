@@ -273,6 +273,9 @@ bool synthready() {
         // selects, not all of them: the game's piece plays a handful of the
         // hundred and more a General MIDI soundfont holds.
         fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+        // The game's piece sounds 29 voices at most; 64 leave it room twice
+        // over, and the synthesiser's voices take 2 MB fewer than its 256.
+        fluid.fluid_settings_setint(settings, "synth.polyphony", 64);
         fluid_synth_t* made = fluid.new_fluid_synth(settings);
         if (made == nullptr) return;
         bool loaded = false;
