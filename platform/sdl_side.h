@@ -76,6 +76,12 @@ bool fullscreenpossible(SDL_Window* window);
 
 // Set by runheadless: nothing is to be shown, played or shaken. Any thread reads it.
 extern std::atomic<bool> headless;
+// Set once the main loop reads its messages: from then on TERM and INT are
+// the loop's to end the game with. Any thread, and the signal handler.
+extern std::atomic<bool> loopreading;
+// The TERM or INT received while the loop reads messages, 0 before; the
+// loop turns it into a close once.
+extern std::atomic<int> endsignal;
 
 // --- keys and pads (sdl_input.cpp)
 

@@ -268,6 +268,12 @@ void closewindow(void* window) {
 }
 
 bool peekmessage(Message* out) {
+    loopreading = true;
+    static bool endtaken = false;
+    if (!endtaken && endsignal != 0) {
+        endtaken = true;
+        queue.push_back({WM_CLOSE, 0, 0});
+    }
     if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
         startpads();
         SDL_Event e;

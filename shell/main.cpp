@@ -116,6 +116,7 @@ void movetodatafolder() {
 // The C library hands such a function the command line as it does main.
 __attribute__((constructor(101))) void markloaded(int argc, char** argv, char**) {
     openstandardstreams();
+    watchendsignals();
     if (argv != nullptr) {
         takecommandline(argc, argv);
         movetodatafolder();
