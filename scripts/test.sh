@@ -14,8 +14,8 @@
 #     scripts/package.sh, checked by lintian, appstreamcli and
 #     desktop-file-validate, and its game started from its menu entry.
 # The other build folders and the package are CTest fixtures, each made
-# before the tests that need it; a build takes both cores, and CTest runs at
-# most one test beside it, none while the machine's load is above three.
+# before the tests that need it; a build takes both cores at the lowest
+# priority, and CTest runs at most one test beside it.
 # ORBIVANE_LONG=1 soaks for five minutes and fuzzes for ten instead.
 # Builds keep their output in build.log in their folder, shown when one fails.
 set -euo pipefail
@@ -30,7 +30,7 @@ bash "$root/tests/suite/buildtree.sh" "$root" "$root/build" -DCMAKE_BUILD_TYPE=R
   -- -j"$(nproc)"
 
 echo "=== the whole suite, by CTest"
-ctest --test-dir "$root/build" -j3 --test-load 3 --output-on-failure
+ctest --test-dir "$root/build" -j3 --output-on-failure
 
 s=$((SECONDS - begun))
 echo
