@@ -2,6 +2,7 @@
 // directory before main by models/modeltable.cpp and never written after.
 #pragma once
 
+#include "models/gamefiles.h"
 #include "models/wavefront.h"
 
 extern Wavefront planemesh;      // the player's plane

@@ -60,13 +60,18 @@ void Newfont::loadfile(const char* objfile, const char* mtlfile, float scale) {
         Objfile mtl = openregular(mtlfile);
         if (!mtl) {
             showerror("could not open material file");
+            namefile("could not open material file", mtlfile);
             return;
         }
-        if (!readmaterials(mtl.get())) return;
+        if (!readmaterials(mtl.get())) {
+            namefile("no materials in material file", mtlfile);
+            return;
+        }
     }
     Objfile obj = openregular(objfile);
     if (!obj) {
         showerror("could not open file");
+        namefile("could not open file", objfile);
         return;
     }
     readgeometry(obj.get(), scale);

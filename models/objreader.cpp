@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <type_traits>
 
@@ -127,6 +130,17 @@ Objfile openregular(const char* path) {
     std::FILE* file = ::fdopen(fd, "r");
     if (file == nullptr) ::close(fd);
     return Objfile(file);
+}
+
+void namefile(const char* what, const char* file) {
+    std::string path = file;
+    if (path.empty() || path[0] != '/') {
+        if (char* here = getcwd(nullptr, 0)) {
+            path = std::string(here) + "/" + path;
+            std::free(here);
+        }
+    }
+    std::fprintf(stderr, "orbivane: %s: %s\n", what, path.c_str());
 }
 
 bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials) {

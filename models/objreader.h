@@ -46,6 +46,11 @@ using Objfile = std::unique_ptr<std::FILE, Objclose>;
 // itself never waits, and the file checked is the one opened.
 Objfile openregular(const char* path);
 
+// Says on standard error which file a box about a missing or broken file
+// was about, the box's own text kept as it is: "orbivane: <what>: <path>",
+// the path from the working folder the file was looked for in.
+void namefile(const char* what, const char* file);
+
 // Reads a material file, appending to materials. "newmtl " names the record
 // being built and each "Ka " line appends a copy of it with its colour, so a
 // material exists only once it has a colour; components a short "Ka " line

@@ -23,9 +23,13 @@ void Wavefront::loadfile(const char* objfile, const char* mtlfile, float scale) 
         Objfile mtl = openregular(mtlfile);
         if (!mtl) {
             showerror("could not open material file");
+            namefile("could not open material file", mtlfile);
             return;
         }
-        if (!readmaterials(mtl.get())) return;
+        if (!readmaterials(mtl.get())) {
+            namefile("no materials in material file", mtlfile);
+            return;
+        }
     }
     // The sentinels are in place before the geometry file is opened, so a
     // missing geometry file leaves an empty box rather than a zero one.
@@ -33,6 +37,7 @@ void Wavefront::loadfile(const char* objfile, const char* mtlfile, float scale) 
     Objfile obj = openregular(objfile);
     if (!obj) {
         showerror("could not open file");
+        namefile("could not open file", objfile);
         return;
     }
     readgeometry(obj.get(), scale);

@@ -33,7 +33,8 @@ enum : unsigned {
     VK_GAMEPAD_A = 0xC3,  // a gamepad's A button, pressed (see the pads below)
 };
 
-// One message from the window: for a key its virtual-key code is in wparam,
+// One message from the window: for a key its virtual-key code is in wparam
+// (and keyrepeated in lparam for a repeat),
 // for a click the client coordinates are packed into lparam (x low 16 bits,
 // y high 16 bits), for the quit message its exit code is in wparam.
 struct Message {
@@ -41,6 +42,10 @@ struct Message {
     std::uint32_t wparam;
     std::int32_t lparam;
 };
+
+// In a key-down's lparam: the key was already down, and this is the
+// keyboard's repeat of it while held.
+constexpr std::int32_t keyrepeated = 1 << 30;
 
 // The window procedure every dispatched message goes to.
 using WindowProc = std::int32_t (*)(void* window, unsigned message, std::uint32_t wparam, std::int32_t lparam);
@@ -202,6 +207,14 @@ void openstandardstreams();
 // it to be closed. Works before any window exists. Headless, and where no
 // box can be shown, the text goes to standard error as "error: text".
 void showerror(const char* text);
+
+// TERM and INT (Ctrl+C) end the game at any moment: in its main loop as
+// the window's close box does (status 0), and where the loop is not reading
+// its messages (start-up, a display that does not answer, an error box), or
+// has not ended three seconds later, at once, with status 128 plus the
+// signal's number. A process the game starts ends with it. Asked for first
+// of all, before the static objects are made.
+void watchendsignals();
 
 // The program runs without a window from now on (a replay checked
 // headless): no box is shown, no sound played, no pad shaken, and no

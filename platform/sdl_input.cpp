@@ -12,15 +12,18 @@
 namespace {
 
 // Keys the simulation polls, and whether each was pressed since it was last asked about.
+// The keyboard's press and a pad's are latched apart: a pad's A press spent
+// forgets the pad's tap, never the keyboard's of the same instant.
 struct Polledkey {
     unsigned vk;
     SDL_Scancode scancode;
-    bool pressed;
+    bool pressed;     // by the keyboard
+    bool padpressed;  // by a pad
 };
 Polledkey polledkeys[] = {
-    {VK_LEFT, SDL_SCANCODE_LEFT, false},
-    {VK_RIGHT, SDL_SCANCODE_RIGHT, false},
-    {VK_RCONTROL, SDL_SCANCODE_RCTRL, false},
+    {VK_LEFT, SDL_SCANCODE_LEFT, false, false},
+    {VK_RIGHT, SDL_SCANCODE_RIGHT, false, false},
+    {VK_RCONTROL, SDL_SCANCODE_RCTRL, false, false},
 };
 
 // The virtual-key code of an SDL key; 0xFF for keys the game has no code for.
@@ -101,7 +104,7 @@ void padchanged(Pad& p) {
                 p.nextrepeat[k] = now + padrepeatdelay;
             } else {
                 for (Polledkey& key : polledkeys)
-                    if (key.vk == padvirtualkey[k]) key.pressed = true;
+                    if (key.vk == padvirtualkey[k]) key.padpressed = true;
             }
         }
         p.holds[k] = held;
@@ -215,7 +218,7 @@ void startpads() {
 void keyevent(const SDL_KeyboardEvent& e) {
     for (Polledkey& k : polledkeys)
         if (k.scancode == e.keysym.scancode) k.pressed = true;
-    queuemessage({WM_KEYDOWN, virtualkey(e.keysym.sym), 0});
+    queuemessage({WM_KEYDOWN, virtualkey(e.keysym.sym), e.repeat != 0 ? keyrepeated : 0});
 }
 
 bool padevent(const SDL_Event& e) {
@@ -233,8 +236,9 @@ bool keyheld(unsigned vk) {
     const Uint8* down = SDL_GetKeyboardState(nullptr);
     for (Polledkey& k : polledkeys) {
         if (k.vk != vk) continue;
-        const bool held = down[k.scancode] != 0 || k.pressed || padheld(vk);
+        const bool held = down[k.scancode] != 0 || k.pressed || k.padpressed || padheld(vk);
         k.pressed = false;
+        k.padpressed = false;
         return held;
     }
     return false;
@@ -246,7 +250,7 @@ void rumble(int ms) {
 }
 
 // A press and its release may come in one poll: the tap it latched is
-// forgotten all the same.
+// forgotten all the same; a keyboard's tap is not the pad's to forget.
 void spendpadpress() {
     bool spent = false;
     for (Pad& p : pads) {
@@ -258,5 +262,5 @@ void spendpadpress() {
     }
     if (!spent) return;
     for (Polledkey& key : polledkeys)
-        if (key.vk == VK_RCONTROL) key.pressed = false;
+        if (key.vk == VK_RCONTROL) key.padpressed = false;
 }

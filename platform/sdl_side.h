@@ -30,11 +30,16 @@ extern bool firstframeshown;
 // through exit(), which destroys static objects under the threads still
 // running (see endprocess). With it, a refused request makes the window
 // fail, which start-up says in its box, and a lost server ends the game with
-// its line. SDL sets a handler of its own around some of its requests (the
+// its line, as does a server killed while Mesa's GLX waits on it, which
+// crashes in Mesa: that segmentation fault, and no other, is caught while
+// the watch lives. SDL sets a handler of its own around some of its requests (the
 // context's making, the making current): those errors come to SDL, which
 // fails the call, and the rest come here. Does nothing off X.
 class Xwatch {
 public:
+    using Errorhandler = int (*)(void* display, void* event);
+    using Ioerrorhandler = int (*)(void* display);
+
     Xwatch();
     ~Xwatch();
     Xwatch(const Xwatch&) = delete;
@@ -49,14 +54,19 @@ public:
     bool settled() const;
 
 private:
-    using Errorhandler = int (*)(void* display, void* event);
-    using Ioerrorhandler = int (*)(void* display);
     Errorhandler (*seterror)(Errorhandler) = nullptr;  // null when nothing is watched
     Ioerrorhandler (*setioerror)(Ioerrorhandler) = nullptr;
     int (*sync)(void* display, int discard) = nullptr;
     Errorhandler olderror = nullptr;
     Ioerrorhandler oldioerror = nullptr;
 };
+
+// For the whole run from before the display is opened: a connection to the X
+// server lost at any time ends the game with its own line on standard
+// error and status 1 (start-up's "could not open the game window" until the
+// first frame), through endprocess, never through Xlib's own words and
+// exit(). Does nothing without an X display named.
+void watchdisplayloss();
 
 // True when the window can be made fullscreen: off X always, on X when a
 // window manager there says it does fullscreen.
@@ -66,6 +76,12 @@ bool fullscreenpossible(SDL_Window* window);
 
 // Set by runheadless: nothing is to be shown, played or shaken. Any thread reads it.
 extern std::atomic<bool> headless;
+// Set once the main loop reads its messages: from then on TERM and INT are
+// the loop's to end the game with. Any thread, and the signal handler.
+extern std::atomic<bool> loopreading;
+// The TERM or INT received while the loop reads messages, 0 before; the
+// loop turns it into a close once.
+extern std::atomic<int> endsignal;
 
 // --- keys and pads (sdl_input.cpp)
 

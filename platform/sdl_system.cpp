@@ -5,6 +5,9 @@
 // thread; endprocess may run on any, while every other thread of the game is
 // still running.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +45,58 @@ std::string programfolder() {
 }
 
 std::atomic<bool> headless{false};
+std::atomic<bool> loopreading{false};
+std::atomic<int> endsignal{0};
+
+namespace {
+
+// How long a main loop asked to end may take to do so before the process
+// is ended without it: it reads its messages every few milliseconds, so one
+// that has not ended by then is held by something that will not let go,
+// such as an X server that does not answer.
+constexpr unsigned endgrace = 3;  // seconds
+
+// TERM or INT (Ctrl+C). Read by the main loop, it ends the game as the
+// window's close box does; before the loop reads messages (start-up, an X
+// server that never answers the connection, an error box), and for a second
+// signal, the process ends at once with the status a shell gives a process
+// the signal ended.
+void onendsignal(int sig) {
+    int none = 0;
+    if (loopreading && endsignal.compare_exchange_strong(none, sig)) {
+        alarm(endgrace);
+        return;
+    }
+    _exit(128 + sig);
+}
+
+// The main loop asked to end did not within its grace.
+void onendgraceover(int) { _exit(128 + endsignal.load()); }
+
+// A process the game starts (SDL shows its error box in one) ends with it.
+pid_t gamepid = 0;
+void childendswithgame() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != gamepid) _exit(1);
+}
+
+}  // namespace
+
+void watchendsignals() {
+    gamepid = getpid();
+    struct sigaction a {};
+    a.sa_handler = onendsignal;
+    a.sa_flags = SA_RESTART;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGTERM, &a, nullptr);
+    sigaction(SIGINT, &a, nullptr);
+    a.sa_handler = onendgraceover;
+    sigaction(SIGALRM, &a, nullptr);
+    // SDL's own handlers would turn the signals into a quit event that only
+    // the main loop reads, and the loop may be a long way off.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    pthread_atfork(nullptr, nullptr, childendswithgame);
+}
 
 void runheadless() { headless = true; }
 

@@ -71,6 +71,7 @@ bool videoready() {
     if (nodisplaynamed()) return false;
     // Read by SDL's X11 driver as it starts; one the player set stands.
     setenv("SDL_VIDEO_X11_WMCLASS", windowclass, 0);
+    watchdisplayloss();
     // An X server with no other client resets itself when the last one
     // leaves, such as an error box shown before the window: a connection
     // made during the reset fails and SDL falls back to off screen. A short
@@ -267,6 +268,12 @@ void closewindow(void* window) {
 }
 
 bool peekmessage(Message* out) {
+    loopreading = true;
+    static bool endtaken = false;
+    if (!endtaken && endsignal != 0) {
+        endtaken = true;
+        queue.push_back({WM_CLOSE, 0, 0});
+    }
     if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
         startpads();
         SDL_Event e;

@@ -10,12 +10,13 @@
 # read every 100 ms and each side of the comparison is the lowest reading of
 # its stretch, the first and the second half of the time after the first
 # minute, each at least 15 s long so that it holds a giving back or more.
-#   soak.sh GAME [SECONDS]   (90 seconds by default; the long mode uses 300)
+#   soak.sh GAME [SECONDS]   (90 seconds by default, 300 with ORBIVANE_LONG set)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:?path of the game}
-seconds=${2:-90}
-[ -n "$seconds" ] || seconds=90
+long=90
+[ -n "${ORBIVANE_LONG:-}" ] && long=300
+seconds=${2:-$long}
 [ "$seconds" -ge 90 ] || { echo "soak: needs at least 90 seconds, a minute of warm-up and two stretches of 15 s after it" >&2; exit 2; }
 echo "soak: $seconds s of random keys and clicks in the real program under Xvfb, a line every 15 s"
 exec bash "$root/tests/support/with-xvfb.sh" bash -c '

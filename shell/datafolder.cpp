@@ -5,24 +5,12 @@
 
 #include <filesystem>
 
-namespace {
-
-const char* const gamefiles[] = {
-    "plane.obj",       "plane.mtl",       "ufo.obj",        "ufo.mtl",        "ufodamaged.obj",
-    "ufodamaged.mtl",  "ufo2.obj",        "ufo2.mtl",       "ufo3.obj",       "ufo3.mtl",
-    "ufo3damaged.obj", "ufo3damaged.mtl", "ufo4.obj",       "ufo4.mtl",       "ufo4damaged.obj",
-    "ufo4damaged.mtl", "bomb.obj",        "bomb.mtl",       "mothership.obj", "mothership.mtl",
-    "mothershipdamaged.obj", "mothershipdamaged.mtl", "explosion.obj", "explosion.mtl", "missile.obj",
-    "missile.mtl",     "myfont.obj",      "myfont.mtl",     "music.mid",      "ufoicon.ico",
-};
-const int gamefilecount = static_cast<int>(sizeof gamefiles / sizeof gamefiles[0]);
-
-}  // namespace
+#include "models/gamefiles.h"
 
 bool holdsgamefile(const std::string& folder) {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    for (int i = 0; i < gamefilecount; ++i)
-        if (access((base + gamefiles[i]).c_str(), F_OK) == 0) return true;
+    for (const char* file : gamefiles)
+        if (access((base + file).c_str(), F_OK) == 0) return true;
     return false;
 }
 
@@ -57,8 +45,10 @@ Datafolder finddatafolder(const std::string& working, const std::vector<std::str
     return d;
 }
 
-std::string nodatafolderline(const Datafolder& d) {
-    std::string line = "orbivane: the game's files (its models, font and music) are in none of the folders looked in: ";
+std::string nodatafolderline(const Datafolder& d) { return "orbivane: " + nodatafoldertext(d); }
+
+std::string nodatafoldertext(const Datafolder& d) {
+    std::string line = "the game's files (its models, font and music) are in none of the folders looked in: ";
     for (std::size_t i = 0; i < d.lookedin.size(); ++i) {
         if (i > 0) line += i + 1 == d.lookedin.size() ? " and " : ", ";
         line += d.lookedin[i].empty() ? "(the working folder, which cannot be read)" : d.lookedin[i];

@@ -1,6 +1,8 @@
-// Where the game's files are: the working folder when it holds any of them,
-// else the folder the installation (or the build) put them in. Found before
-// the models are read, which read from the working folder.
+// Where the game's files are: the folder named by --data (the installed
+// launcher names the installed files); without it, the working folder when
+// it holds any of them, else the folder the installation (or the build) put
+// them in. Found before the models are read, which read from the working
+// folder.
 #pragma once
 
 #include <string>
@@ -25,5 +27,7 @@ struct Datafolder {
 };
 Datafolder finddatafolder(const std::string& working, const std::vector<std::string>& candidates);
 
-// The one line said when the game's files are nowhere: it names every folder looked in.
+// The one line said when the game's files are nowhere: it names every folder
+// looked in. The error box says the same, without the program's name.
 std::string nodatafolderline(const Datafolder& d);
+std::string nodatafoldertext(const Datafolder& d);

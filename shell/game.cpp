@@ -140,6 +140,9 @@ std::int32_t WndProc(void* window, unsigned message, std::uint32_t wparam, std::
         postquitmessage(0);
         return 0;
     case WM_KEYDOWN:
+        // Sound goes off or on once a press: a held M does not flip it on
+        // every repeat. The other keys act on repeats as they always have.
+        if (wparam == 'M' && (lparam & keyrepeated) != 0) return 0;
         onkeydown(wparam);
         return 0;
     case WM_LBUTTONDOWN:

@@ -85,17 +85,28 @@ void takecommandline(int argc, const char* const* argv) {
 }
 
 // The models read their files from the working folder as the program
-// starts: run from a folder that holds none of the game's files, it moves
-// to the folder its installation or its build put them in first.
+// starts. Asked for a folder with --data (the installed launcher asks for
+// the installed files), the game reads from there; otherwise, run from a
+// folder that holds none of the game's files, it moves to the folder its
+// installation or its build put them in first.
 void movetodatafolder() {
     static bool moved = false;
     if (moved) return;
     moved = true;
-    const Datafolder d = finddatafolder(workingfolder(), datafoldercandidates(programfolder()));
+    const Options& o = options();
+    Datafolder d;
+    if (!o.data.empty()) {
+        if (!holdsgamefile(o.data)) refuse("--data " + o.data + " holds none of the game's files");
+        d.moveto = o.data;
+    } else {
+        d = finddatafolder(workingfolder(), datafoldercandidates(programfolder()));
+    }
     if (!d.found) {
+        // Started from a desktop's menu, nobody reads standard error: the box says it too.
         std::fprintf(stderr, "%s\n", nodatafolderline(d).c_str());
+        if (!o.headless) showerror(nodatafoldertext(d).c_str());
         // Headless, 1 would say the replay differs: it cannot be replayed at all.
-        endprocess(options().headless ? 2 : 1);
+        endprocess(o.headless ? 2 : 1);
     }
     if (!d.moveto.empty() && chdir(d.moveto.c_str()) != 0) {
         std::fprintf(stderr, "orbivane: could not change to the game's folder %s: %s\n", d.moveto.c_str(),
@@ -110,6 +121,7 @@ void movetodatafolder() {
 // The C library hands such a function the command line as it does main.
 __attribute__((constructor(101))) void markloaded(int argc, char** argv, char**) {
     openstandardstreams();
+    watchendsignals();
     if (argv != nullptr) {
         takecommandline(argc, argv);
         movetodatafolder();

@@ -13,6 +13,7 @@ struct Options {
     std::string record;       // --record FILE: write each game of the run to FILE
     std::string replay;       // --replay FILE: show the game recorded in FILE
     bool headless = false;    // --headless: with --replay, check the recording without a window
+    std::string data;         // --data DIR: read the game's files from DIR
 };
 
 // What reading the command line found: the options, or the one line that

@@ -3,6 +3,7 @@
 #include "shell/startup.h"
 
 #include "backdrop/skycube.h"
+#include "models/gamefiles.h"
 #include "models/newfont.h"
 #include "platform/platform.h"
 #include "screens/screens.h"
@@ -25,7 +26,7 @@ int musicretrypause(int failures) {
 void MusicThread() {
     // Whether the open worked or not, the game may go on: without the piece
     // or a device it runs silently.
-    openmusic("music.mid");
+    openmusic(gamemusicfile);
     musicrolling = true;
     int failures = 0;
     for (;;) {
@@ -56,9 +57,9 @@ int orbivanemain() {
     // Reading the music with its soundfont takes a good part of start-up and
     // needs nothing else, so it runs beside the next steps; the music
     // thread's open at the end takes what was read.
-    readmusicahead("music.mid");
+    readmusicahead(gamemusicfile);
 
-    void* window = openwindow("Orbivane", window_width, window_height, "ufoicon.ico", WndProc);
+    void* window = openwindow("Orbivane", window_width, window_height, gameiconfile, WndProc);
     if (window == nullptr) {
         showerror("could not open the game window");
         return 1;
@@ -67,7 +68,7 @@ int orbivanemain() {
 
     // The font reads its files now; a missing one is reported and the game
     // goes on with whatever glyphs were read.
-    nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
+    nf = new Newfont(gamefontobj, gamefontmtl, 1.0f);
     startupmark("font");
 
     // The sky box paints and uploads its texture: it needs the context too.

@@ -1,5 +1,6 @@
 # Each of the 26 model files missing in turn, and the font's material file:
-# each costs exactly its one "error" box, and the game still reaches its
+# each costs exactly its one "error" box, its name said on standard error,
+# and the game still reaches its
 # menu and closes cleanly. (The font's geometry, the icon and the music
 # missing are the start-up test's.) Twenty-seven starts are long for one
 # test, so the material files and the geometry files are two tests:
@@ -26,6 +27,9 @@ for name in "${names[@]}"; do
   check=title
   [ "$name" = myfont.mtl ] && check=window
   check_start "$dir" "$check" "$box"
+  # The box keeps its words; standard error names the file.
+  grep -qxF "orbivane: ${box#error|}: $dir/$name" "$GAMELOG" ||
+    fail "$name missing: standard error does not name it: $(cat "$GAMELOG")"
   mv "$work/$name" "$dir/$name"
   echo "$name missing: one box, $check in ${STARTMS} ms, clean exit"
 done

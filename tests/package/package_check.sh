@@ -3,15 +3,20 @@
 # desktop entry valid, the manual page read without a warning, the icons at
 # their sizes, and the game extracted into a scratch folder started from its
 # menu entry, from a folder of nothing, to its menu; and, its files taken
-# away, saying so in one line with status 1 (2 for a headless replay).
-#   package_check.sh DIST VERSION APPID
+# away, saying so in its line and its box with status 1 (a headless replay:
+# its line alone, status 2).
+#   package_check.sh DIST VERSION APPID BOXLOG_LIBRARY
 source "$E2ELIB"
+source "$(dirname "$E2ELIB")/errors.sh"
 dist=${1:?folder of the package} version=${2:?version} appid=${3:?application id}
+BOXLIB=${4:?the box-logging library}
 scratch=$(mktemp -d)
 trap 'stop_game; rm -rf "$scratch"' EXIT
 
+shopt -s nullglob
 debs=("$dist"/orbivane_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "dist/ holds ${#debs[@]} packages, not one (run scripts/package.sh)"
+shopt -u nullglob
+[ ${#debs[@]} -eq 1 ] || fail "dist/ holds ${#debs[@]} packages, not one (run scripts/package.sh)"
 deb=${debs[0]}
 [ "$(basename "$deb")" = "orbivane_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "the package is $(basename "$deb"), not orbivane_${version}_$(dpkg --print-architecture).deb"
@@ -79,17 +84,30 @@ wait_until 10 game_exited || fail "the extracted game did not end"
 grep -q . "$GAMELOG" && fail "the extracted game said something: $(cat "$GAMELOG")"
 echo "the menu entry's command started the extracted game from an empty folder to its menu"
 
-# Its files gone, the game says where it looked, in one line, and ends.
+# Its files gone, the game says where it looked, in its line and in its
+# box, which without a display is said on standard error too, and ends.
 rm -r "$root/usr/share/games/orbivane"
 out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" 2>&1)
 status=$?
 [ $status -eq 1 ] || fail "without its files the game ended with status $status"
-want="orbivane: the game's files (its models, font and music) are in none of the folders looked in: $scratch/nothing and $root/usr/share/games/orbivane; is the game installed whole?"
+said="the game's files (its models, font and music) are in none of the folders looked in: $scratch/nothing and $root/usr/share/games/orbivane; is the game installed whole?"
+want="orbivane: $said
+error: $said"
 [ "$out" = "$want" ] || fail "without its files the game said: $out"
-echo "without its files: one line naming both folders, status 1"
+# With a display, as started from the desktop's menu: the box says it.
+GAMEDIR=$scratch/nothing
+touch "$GAMEDIR/boxes.log" "$GAMEDIR/boxes.log.answered"
+(cd "$GAMEDIR" && LD_PRELOAD=$BOXLIB BOXLOG=$GAMEDIR/boxes.log exec "$ORBIVANE") >"$GAMELOG" 2>&1 &
+GAMEPID=$!
+answer_boxes 1
+wait_until 20 game_exited || fail "the game without its files did not end after its box"
+[ "$GAMESTATUS" -eq 1 ] || fail "without its files, with a display: exit status $GAMESTATUS"
+[ "$(cat "$GAMEDIR/boxes.log")" = "error|$said" ] || fail "without its files the box said: $(cat "$GAMEDIR/boxes.log")"
+[ "$(cat "$GAMELOG")" = "orbivane: $said" ] || fail "without its files, with a display, the game said: $(cat "$GAMELOG")"
+echo "without its files: its line and its box naming both folders, status 1"
 # Asked to check a recording without them, it cannot replay it at all:
-# status 2, never the 1 of a replay that parts from its recording.
+# status 2, never the 1 of a replay that parts from its recording, and no box.
 out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" --replay "$(dirname "$E2ELIB")/../replay/wholegame.replay" --headless 2>&1)
 status=$?
-[ $status -eq 2 ] && [ "$out" = "$want" ] || fail "without its files a headless replay ended with status $status: $out"
+[ $status -eq 2 ] && [ "$out" = "orbivane: $said" ] || fail "without its files a headless replay ended with status $status: $out"
 echo "without its files: a headless replay says the same line, status 2"

@@ -211,6 +211,45 @@ TEST_F(Pads, ASpentPressFiresOnlyOncePressedAgain) {
     EXPECT_EQ(polled(), none) << "a tap spent";
 }
 
+// A key as SDL tells it, pressed or repeated.
+void keyboard(SDL_Scancode scancode, SDL_Keycode sym, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// A keyboard's Right Ctrl tap and a pad's A press in the same instant: the A
+// spent is the pad's to forget, the keyboard's tap still fires once.
+TEST_F(Pads, ASpentPressKeepsTheKeyboardsTap) {
+    Virtualpad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    drain();
+    keyboard(SDL_SCANCODE_RCTRL, SDLK_RCTRL, false);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    pump();
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(keysdown(), (Keys{VK_RCONTROL, VK_GAMEPAD_A}));
+    spendpadpress();
+    EXPECT_EQ(polled(), fire) << "the keyboard's tap, A spent";
+    EXPECT_EQ(polled(), none) << "the tick after";
+}
+
+// The keyboard's repeats of a held key are marked as such; its press is not.
+TEST_F(Pads, KeyRepeatsAreMarked) {
+    keyboard(SDL_SCANCODE_M, SDLK_m, false);
+    keyboard(SDL_SCANCODE_M, SDLK_m, true);
+    const std::vector<Message> m = drain();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[0].wparam, static_cast<unsigned>('M'));
+    EXPECT_EQ(m[0].lparam & keyrepeated, 0);
+    EXPECT_EQ(m[1].wparam, static_cast<unsigned>('M'));
+    EXPECT_NE(m[1].lparam & keyrepeated, 0);
+}
+
 // A push of Up or Down sends one key-down at once; held, it repeats from
 // 660 ms on, 25 times a second, at most once a poll; let go, it stops. A
 // second control pushed the same way on the same pad adds nothing.

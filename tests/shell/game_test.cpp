@@ -9,6 +9,7 @@
 
 #include "screens/screens.h"
 #include "shell/game.h"
+#include "shell/globals.h"
 #include "sim/world.h"
 #include "tests/support/fakeplatform.h"
 
@@ -172,6 +173,23 @@ TEST_F(Game, StartedMutedOneMGivesSound) {
     startmuted();
     key('M');
     EXPECT_EQ(fake::mutes, (std::vector<bool>{true, false}));
+}
+
+// M held down flips the sound once, on its press: the keyboard's repeats
+// of it change nothing, while P's repeats still act as they always have.
+TEST_F(Game, HeldMFlipsTheSoundOnce) {
+    for (int state = statemenu; state <= statewon; ++state) {
+        fake::reset();
+        gamestate = state;
+        const bool before = soundmuted;
+        key('M');
+        for (int r = 0; r < 5; ++r) EXPECT_EQ(WndProc(nullptr, WM_KEYDOWN, 'M', keyrepeated), 0);
+        EXPECT_EQ(fake::mutes, std::vector<bool>{!before}) << statename(state);
+    }
+    fake::reset();
+    gamestate = stateplaying;
+    EXPECT_EQ(WndProc(nullptr, WM_KEYDOWN, 'P', keyrepeated), 0);
+    EXPECT_EQ(gamestate, statepaused);
 }
 
 // Switching away from the game in play pauses it as P does; the focus

@@ -3,6 +3,7 @@
 # page are in place. A recording named from where the player stands is
 # written and read there.
 source "$E2ELIB"
+source "$(dirname "$E2ELIB")/errors.sh"
 build=${1:?build folder}
 prefix=$(mktemp -d)
 trap 'stop_game; rm -rf "$prefix"' EXIT
@@ -22,6 +23,27 @@ wait_until 10 ismenu "$win" || fail "the installed game shows no menu"
 "$XPROBE" close "$win"
 wait_until 10 game_exited || fail "the installed game did not end"
 [ "$GAMESTATUS" -eq 0 ] || fail "exit status $GAMESTATUS"
+
+# A folder holding a few of the game's file names, stray or the player's
+# own, is no data folder to the installed game: the launcher starts it on
+# the installed files, and not a box shows. --data DIR names other files;
+# a DIR holding none of them is refused in one line.
+mkdir "$prefix/home"
+echo "not music" >"$prefix/home/music.mid"
+echo "not a model" >"$prefix/home/plane.obj"
+start_game "$prefix/home"
+win=$(wait_window Orbivane 30) || fail "the launcher did not open the game from a folder with stray files"
+wait_until 10 ismenu "$win" || fail "the installed game started among stray files shows no menu"
+[ -z "$(box_window)" ] || fail "a box showed for the stray files: $(cat "$GAMELOG")"
+"$XPROBE" close "$win"
+wait_until 10 game_exited || fail "the installed game did not end"
+[ "$GAMESTATUS" -eq 0 ] && [ ! -s "$GAMELOG" ] || fail "among stray files: status $GAMESTATUS, said $(cat "$GAMELOG")"
+mkdir "$prefix/empty"
+line=$(cd "$prefix/home" && env -u DISPLAY "$ORBIVANE" --data ../empty 2>&1)
+status=$?
+[ $status -eq 2 ] && [ "$line" = "orbivane: --data ../empty holds none of the game's files" ] ||
+  fail "--data of an empty folder: status $status, said: $line"
+echo "stray files in the working folder are left alone; --data of a folder without the files is refused"
 
 # Recordings named relative to where the player stands, through the launcher.
 mkdir "$prefix/player"

@@ -50,7 +50,12 @@ bool issource(const fs::path& file) {
 }
 
 // A build tree configured inside the source tree holds made sources of its own.
-bool isbuildtree(const fs::path& dir) { return fs::exists(dir / "CMakeCache.txt"); }
+// A build folder, configured or still being configured beside the test (the
+// test command builds its other folders while tests run): CMake makes its
+// CMakeFiles/ first and writes CMakeCache.txt at the end.
+bool isbuildtree(const fs::path& dir) {
+    return fs::exists(dir / "CMakeCache.txt") || fs::is_directory(dir / "CMakeFiles");
+}
 
 struct Include {
     std::string where;   // file:line, the file relative to the source tree

@@ -37,6 +37,13 @@ Options replaying(const char* record, const char* replay, bool headless, bool mu
     return o;
 }
 
+// The game's files asked for from a folder.
+Options withdata(const char* folder) {
+    Options o;
+    o.data = folder;
+    return o;
+}
+
 const std::string helpnote = "; see orbivane --help";
 
 const Line lines[] = {
@@ -73,6 +80,10 @@ const Line lines[] = {
     {"record empty", {"--record="}, {}, "orbivane: --record needs a file to write the games to" + helpnote},
     {"replay without a file", {"--mute", "--replay"}, {}, "orbivane: --replay needs a recording to show" + helpnote},
     {"headless alone", {"--headless"}, {}, "orbivane: --headless goes with --replay FILE" + helpnote},
+    {"data apart", {"--data", "my models"}, withdata("my models"), ""},
+    {"data joined, the last counting", {"--data=/usr/share/games/orbivane", "--data", "mine"}, withdata("mine"), ""},
+    {"data without a folder", {"--data"}, {}, "orbivane: --data needs a folder holding the game's files" + helpnote},
+    {"data empty", {"--data="}, {}, "orbivane: --data needs a folder holding the game's files" + helpnote},
     {"record and replay", {"--record", "a", "--replay", "b"}, {}, "orbivane: --record and --replay do not go together" + helpnote},
 };
 
@@ -93,13 +104,14 @@ TEST_P(Commandlines, ReadAsAPlayerMeansThem) {
     EXPECT_EQ(read.options.record, l.expected.record);
     EXPECT_EQ(read.options.replay, l.expected.replay);
     EXPECT_EQ(read.options.headless, l.expected.headless);
+    EXPECT_EQ(read.options.data, l.expected.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, Commandlines, ::testing::ValuesIn(lines), casename::byname{});
 
 TEST(Options, HelpNamesEveryOptionAndTheVersionItsNumber) {
     const std::string help = usagetext();
-    for (const char* option : {"--fullscreen", "--scale N", "--mute", "--record FILE", "--replay FILE", "--headless", "--help",
+    for (const char* option : {"--fullscreen", "--scale N", "--mute", "--record FILE", "--replay FILE", "--headless", "--data DIR", "--help",
                                "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_EQ(versiontext().rfind("orbivane ", 0), 0u);

@@ -103,6 +103,7 @@ void sleepms(int ms) {
 }
 
 void openstandardstreams() {}
+void watchendsignals() {}
 
 void setwindowoptions(int, bool) {}
 

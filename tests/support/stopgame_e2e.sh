@@ -1,6 +1,6 @@
-# stop_game's own test: a game held by its "could not open the game window"
-# box (the preloaded library refuses every OpenGL context) has SDL's handler
-# for TERM in place but never reads the quit event TERM becomes, so stop_game
+# stop_game's own test: a game showing its "could not open the game window"
+# box (the preloaded library refuses every OpenGL context) and stopped, as a
+# debugger stops it, does not act on TERM until it goes on, so stop_game
 # must kill it after its bound instead of waiting for it for ever, and with
 # it the process SDL shows the box in. A watchdog ends the wait after 30 s,
 # so a stop_game without a bound fails here at once, not at the time-out.
@@ -20,11 +20,12 @@ game=$GAMEPID
 boxes=$(pgrep -P "$game" | paste -sd' ')
 [ -n "$boxes" ] || echo "(this SDL shows its box in the game's own process)"
 
-# The game must be held by the box, not just slow to end: still there 2 s
-# after a TERM of its own.
+# The game must be held, not just slow to end: still there 2 s after a TERM
+# of its own.
+kill -STOP "$game"
 kill -TERM "$game"
 sleep 2
-kill -0 "$game" 2>/dev/null || fail "the game ended at TERM with its box up: nothing here holds it"
+kill -0 "$game" 2>/dev/null || fail "the stopped game ended at TERM: nothing here holds it"
 
 trap 'fail "stop_game still waited for the game 30 s after it began"' USR1
 (sleep 30 && kill -USR1 $$) &

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command in a fresh Xvfb display of its own (800x600 is too small for
 # nothing; the screen is 1024x768x24, or XVFB_SCREEN's WIDTHxHEIGHTxDEPTH for
-# a test that needs another size), and stops the server afterwards.
+# a test that needs another size), and stops the server afterwards. The
+# command finds the server's process id in WITH_XVFB_PID.
 #   [XVFB_SCREEN=1920x1080x24] with-xvfb.sh COMMAND [ARGS...]
 # The command runs in a process group of its own. However this script ends
 # (the command's end, a ctest time-out's TERM, Ctrl-C's INT, a closed
@@ -86,6 +87,9 @@ if [ -z "$line" ] || [ -z "$num" ]; then
   exit 1
 fi
 export DISPLAY=":$num"
+# The server's process, for a test that kills it: a server started with
+# -displayfd writes no lock file that would name it.
+export WITH_XVFB_PID=$xvfb
 
 # The command runs in the background so that a signal reaches this script's
 # trap at once instead of after the command has ended. A background command
