@@ -146,6 +146,37 @@ void togglefullscreen(Window* w) {
     setfullscreen(w, !on);
 }
 
+// A fullscreen key held down toggles once. SDL marks the keyboard's own
+// repeats, but the toggle itself can take the focus away and give it back
+// (a window manager does, going fullscreen): SDL lets go of every key as
+// the focus goes, and as it comes back sends the keys still down as fresh
+// presses, which would toggle again. So after a toggle the keys count as
+// held until they are let go; as the focus comes back, SDL's own state of
+// the keyboard, already brought up to date, says whether they still are.
+bool fullscreenheld = false;  // a toggle's key is down
+
+bool isfullscreenkey(SDL_Keycode key) { return key == SDLK_F11 || key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+
+bool fullscreenkeydown() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return keys[SDL_SCANCODE_F11] || keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER];
+}
+
+// Sees every event before it is translated, for the rule above.
+void followfullscreenkeys(const SDL_Event& e) {
+    if (e.type == SDL_KEYUP && isfullscreenkey(e.key.keysym.sym)) fullscreenheld = false;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && fullscreenheld == false)
+        fullscreenheld = fullscreenkeydown();
+}
+
+// A press of a fullscreen key that is to toggle: not a repeat, nor a key
+// still held from the last toggle.
+bool freshfullscreenpress(const SDL_KeyboardEvent& k) {
+    if (k.repeat || fullscreenheld) return false;
+    fullscreenheld = true;
+    return true;
+}
+
 // A left click, in the window's points, goes to the game in the client
 // area's coordinates at scale 1; one on a bar goes nowhere.
 void click(const SDL_MouseButtonEvent& b) {
@@ -159,6 +190,7 @@ void click(const SDL_MouseButtonEvent& b) {
 }
 
 void translate(const SDL_Event& e) {
+    followfullscreenkeys(e);
     if (padevent(e)) return;
     switch (e.type) {
     case SDL_QUIT:
@@ -167,7 +199,7 @@ void translate(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
         if (!fullscreenkey(e.key)) keyevent(e.key);
-        else if (!e.key.repeat && shown != nullptr) togglefullscreen(shown);
+        else if (freshfullscreenpress(e.key) && shown != nullptr) togglefullscreen(shown);
         break;
     case SDL_MOUSEBUTTONDOWN: click(e.button); break;
     case SDL_WINDOWEVENT:

@@ -120,6 +120,20 @@ for step in "F11 fullscreen" "alt+Return windowed" "alt+Return fullscreen"; do
 done
 readmenu "$win" >"$wmdir/why" || fail "$(cat "$wmdir/why")"
 
+# F11 held down for two seconds, through the keyboard's repeats and the
+# focus the window manager takes and gives back as the window changes,
+# toggles once: the window is left windowed, and stays so after the release.
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool keydown F11
+becomes windowed
+sleep 2
+xdotool keyup F11
+sleep 0.3
+windowed || fail "F11 held down toggled more than once: client area $("$XPROBE" size "$win"), state: $(xprop -id "$win" _NET_WM_STATE)"
+echo "F11 held for two seconds: windowed once, and it stayed so"
+key "$win" F11
+becomes fullscreen
+
 # A click on a bar, beside a word or above and below one, does nothing: the
 # Down sent after it is taken after it, so once the cursor has moved, the
 # click has been handled, and the menu stands as it was. Beside the picture
