@@ -31,15 +31,15 @@ std::mutex soundslock;
 
 // The carried sound as the device plays it: 44.1 kHz 16-bit stereo samples.
 std::vector<Sint16> decode(const Resource* r) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec waveinfo{};
     Uint8* wave = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1, &spec, &wave, &length) ==
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(r->data, static_cast<int>(r->size)), 1, &waveinfo, &wave, &length) ==
         nullptr)
         return {};
     std::vector<Sint16> samples;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, devicerate) >= 0 &&
+    if (SDL_BuildAudioCVT(&cvt, waveinfo.format, waveinfo.channels, waveinfo.freq, AUDIO_S16SYS, 2, devicerate) >= 0 &&
         length > 0) {
         std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
         SDL_memcpy(work.data(), wave, length);
