@@ -3,8 +3,6 @@
 // reading for ever or waiting on a pipe.
 #include "models/objreader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -125,20 +123,14 @@ void readthree(const char* from, float (&three)[3]) {
 }  // namespace
 
 Objfile openregular(const char* path) {
-    const int fd = openregularfile(path);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "r");
-    if (file == nullptr) ::close(fd);
-    return Objfile(file);
+    return Objfile(openregularstream(path));
 }
 
 void namefile(const char* what, const char* file) {
     std::string path = file;
-    if (path.empty() || path[0] != '/') {
-        if (char* here = getcwd(nullptr, 0)) {
-            path = std::string(here) + "/" + path;
-            std::free(here);
-        }
+    if (!absolutepath(path)) {
+        const std::string here = workingfolder();
+        if (!here.empty()) path = here + "/" + path;
     }
     std::fprintf(stderr, "orbivane: %s: %s\n", what, path.c_str());
 }

@@ -8,6 +8,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// Windows' own headers, which its GL header brings in, give these names, with
+// the same values, as macros: here they are the game's own constants.
+#undef WM_CREATE
+#undef WM_DESTROY
+#undef WM_KILLFOCUS
+#undef WM_PAINT
+#undef WM_CLOSE
+#undef WM_QUIT
+#undef WM_KEYDOWN
+#undef WM_LBUTTONDOWN
+#undef VK_RETURN
+#undef VK_ESCAPE
+#undef VK_LEFT
+#undef VK_UP
+#undef VK_RIGHT
+#undef VK_DOWN
+#undef VK_RCONTROL
+#undef VK_GAMEPAD_A
 
 // Message numbers, as the window procedure receives them.
 enum : unsigned {
@@ -194,13 +214,50 @@ using TickerProc = void (*)(std::uint32_t id, std::uint32_t msg, std::uint32_t u
 // False when the period or proc is unusable, or no thread can be started.
 bool startticker(int periodms, TickerProc proc);
 
-// ===== The system: the error box, sleeping, threads, memory and the end (sdl_system.cpp)
+// ===== Files and folders (posix_files.cpp, win_files.cpp)
+// Every path the game handles is UTF-8, on every system; '/' separates
+// folders everywhere, Windows taking it as its own '\'.
+
+// The folder the game was started in, as an absolute path; empty when the
+// system cannot tell (the folder was deleted under it, say).
+std::string workingfolder();
+
+// Makes folder the working folder; false with the system's reason in why.
+bool changefolder(const std::string& folder, std::string* why);
+
+// True when path does not depend on the working folder: from the root, and
+// on Windows also from a drive ("C:\", "C:/") or a network share.
+bool absolutepath(const std::string& path);
+
+// True when anything at all stands at path.
+bool pathexists(const std::string& path);
+
+// What a path names, looked at without opening it.
+enum class Pathkind { missing, unreadable, folder, pipe, device, regular, other };
+
+// The kind of thing at path; for a regular file its size in bytes goes to
+// size, and for one that cannot be looked at the system's reason to why.
+Pathkind pathkind(const char* path, std::uintmax_t* size, std::string* why);
+
+// ===== The system: the error box, sleeping, threads, memory and the end
+// (sdl_system.cpp, with posix_system.cpp or win_system.cpp)
+
+// The command line, the program's name first, in UTF-8: as given on POSIX
+// systems, and on Windows read from the system's own wide command line, so
+// that any name a player types reaches the game whole. Ready before main
+// and the static objects where the system tells it that early (glibc and
+// Windows do); otherwise null until main hands its own to keepcommandline.
+const std::vector<std::string>* commandline();
+void keepcommandline(int argc, char** argv);
 
 // Opens each of the standard descriptors 0, 1 and 2 that is closed on
 // /dev/null (0 for reading, 1 and 2 for writing). Started with one closed,
 // the next file the game opened would take its number, and a library's
 // message meant for the terminal would land in it: in the X connection, it
-// stops the game. Called first of all, before anything is opened.
+// stops the game. On Windows a windowed program has no terminal of its
+// own: its output goes where it was sent, or else to the console of the
+// command prompt it was started from, if any, writing UTF-8. Called first
+// of all, before anything is opened.
 void openstandardstreams();
 
 // Shows text in a modal box captioned "error" with an OK button and waits for

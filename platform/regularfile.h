@@ -1,3 +1,4 @@
+// Paths are UTF-8 on every system (posix_regularfile.cpp, win_regularfile.cpp).
 // Opening a file the player may have replaced with something that fights
 // back: a folder, a pipe nobody writes to, a device that never ends, a file
 // of gigabytes. The icon, the models, the glyph font and the music are all
@@ -6,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,10 @@
 // else, as for a file that cannot be opened. A pipe's opening never waits
 // for a writer: it is opened without waiting, then turned away.
 int openregularfile(const char* path);
+
+// The same, as a stream read in binary (no line ends or end-of-file marks
+// translated); null for anything but a regular file.
+std::FILE* openregularstream(const char* path);
 
 // The whole of the regular file at path when it holds at most limit bytes;
 // nothing when it cannot be opened, is no regular file, or is larger. Never

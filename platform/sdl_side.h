@@ -3,8 +3,9 @@
 // they need of it. All of it is the main thread's unless it says otherwise.
 #pragma once
 
+// The game has a main of its own, in the shell: SDL's is not wanted.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <fluidsynth.h>
 
 #include <atomic>
 #include <mutex>
@@ -99,7 +100,8 @@ void startpads();
 // Sends the repeats of Up and Down held on a pad that are due.
 void repeatpads();
 
-// --- the mixer (sdl_mixer.cpp)
+// --- the mixer (sdl_mixer.cpp), and the music that plays through it
+// (fluid_music.cpp) or beside it (win_music.cpp)
 
 // The audio device, opened once for the whole run by whichever thread first
 // wants sound, 44.1 kHz 16-bit stereo (SDL converts where the card differs),
@@ -110,52 +112,14 @@ bool audioready();
 
 constexpr int devicerate = 44100;  // frames a second
 
-// Every FluidSynth function the platform calls. The synthesiser, with the
-// dozens of libraries it pulls in, is loaded when the music is first read,
-// on the thread that reads it ahead, instead of by the loader before the
-// game's first line; the game is not linked with it.
-#define ORBIVANE_FLUID_FUNCTIONS(X)                                                                            \
-    X(fluid_set_log_function) X(new_fluid_settings) X(fluid_settings_setint) X(fluid_settings_setnum)          \
-    X(new_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                \
-    X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)                    \
-    X(fluid_player_stop) X(fluid_player_set_loop) X(fluid_player_get_status) X(fluid_player_get_current_tick) \
-    X(fluid_player_get_total_ticks)
+// The music's next n frames, for the mix on the audio thread, the device's
+// lock held: false, with nothing written, when no music plays through the
+// mix (none is playing, or the system's own synthesiser plays it, as on
+// Windows). end is the count of frames mixed once these are.
+bool mixmusic(float* left, float* right, int n, Uint64 end);
 
-// FluidSynth's functions, all found or none: set once by synthready(), and
-// only called once it has said yes.
-struct Fluid {
-#define ORBIVANE_FLUID_POINTER(name) decltype(&::name) name = nullptr;
-    ORBIVANE_FLUID_FUNCTIONS(ORBIVANE_FLUID_POINTER)
-#undef ORBIVANE_FLUID_POINTER
-};
-extern Fluid fluid;
-
-// The synthesiser the music plays through, made once with its General MIDI
-// soundfont, whichever thread first asks (the read-ahead, or the music
-// thread's open), after the device; false for good when the library, the
-// device or every soundfont is missing.
-bool synthready();
-extern fluid_synth_t* synth;  // set by synthready(); the audio thread renders it
-
-// The music player the audio thread renders, and how its rounds go. Any
-// thread but the audio one changes it only under the device's lock
-// (lockaudio). A round ends when the player's position goes back to the
-// start: it plays the piece once more, on the same frame, with no gap.
-struct Musicplay {
-    fluid_player_t* player = nullptr;  // the piece playing; null when none
-    bool over = false;                 // the player gave up (a piece it cannot read): silence
-    bool looping = false;              // the next round is asked for, so the piece goes on seamlessly
-    int lasttick = -1;                 // its position after the last block rendered
-    Uint64 startframe = 0;             // the frame the player was started on
-};
-extern Musicplay musicplay;
-
-// Raised by the audio thread at each round's end and when the player gives
-// up; roundsended counts both, lastroundfail says which the last one was.
-extern SDL_sem* roundended;
-extern std::atomic<unsigned> roundsended;
-extern std::atomic<bool> lastroundfailed;
-extern std::atomic<Uint64> lastroundframe;  // the frame it happened on
+// All sound turned off or on, for music that does not play through the mix.
+void mutemusic(bool muted);
 
 // The frames mixed since the device opened: the clock rounds are timed by.
 extern std::atomic<Uint64> mixedframes;
@@ -174,6 +138,3 @@ extern Soundplay soundplay;
 void lockaudio();
 void unlockaudio();
 
-// After a piece was rejected, the synthesiser's messages about it are held
-// back: its retries say nothing more. Any thread.
-void holdsynthesiser();

@@ -70,7 +70,7 @@ bool videoready() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (nodisplaynamed()) return false;
     // Read by SDL's X11 driver as it starts; one the player set stands.
-    setenv("SDL_VIDEO_X11_WMCLASS", windowclass, 0);
+    if (SDL_getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowclass, 0);
     watchdisplayloss();
     // An X server with no other client resets itself when the last one
     // leaves, such as an error box shown before the window: a connection

@@ -1,24 +1,27 @@
 // Finding the game's files before anything reads them.
 #include "shell/datafolder.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "models/gamefiles.h"
+#include "platform/platform.h"
 
 bool holdsgamefile(const std::string& folder) {
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const char* file : gamefiles)
-        if (access((base + file).c_str(), F_OK) == 0) return true;
+        if (pathexists(base + file)) return true;
     return false;
 }
 
 std::vector<std::string> datafoldercandidates(const std::string& programfolder) {
     std::vector<std::string> folders;
 #ifdef ORBIVANE_DATA_FROM_PROGRAM
+    // The program's own folder is taken as it is: on Windows its name is
+    // UTF-8, which a path made of it would read in the system's code page.
+    const std::string beside = ORBIVANE_DATA_FROM_PROGRAM;
     if (!programfolder.empty())
-        folders.push_back((std::filesystem::path(programfolder) / ORBIVANE_DATA_FROM_PROGRAM).lexically_normal().string());
+        folders.push_back(beside == "." ? programfolder
+                                        : (std::filesystem::path(programfolder) / beside).lexically_normal().string());
 #else
     (void)programfolder;
 #endif

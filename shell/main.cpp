@@ -3,13 +3,12 @@
 // ends the process through the platform on every way out. With
 // ORBIVANE_STARTUP_TIMES set it also marks when the program was loaded and
 // when the models, read before main, were done.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backdrop/skycube.h"
 #include "platform/platform.h"
@@ -31,20 +30,10 @@ Options& options() {
     return *o;
 }
 
-// The folder the game was started in; empty when it cannot be told.
-std::string workingfolder() {
-    std::string folder;
-    if (char* here = getcwd(nullptr, 0)) {
-        folder = here;
-        std::free(here);
-    }
-    return folder;
-}
-
 // A file the player names is found from where the player stands, which is
 // where the game starts: it may move to its data folder next.
 std::string playerfile(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
+    if (path.empty() || absolutepath(path)) return path;
     const std::string here = workingfolder();
     return here.empty() ? path : here + "/" + path;
 }
@@ -59,10 +48,12 @@ std::string playerfile(const std::string& path) {
 // a folder without them would have them say so first. So is a recording
 // that cannot be read, or a file that cannot be recorded to; and a headless
 // replay asks the platform for no window before the models could show one.
-void takecommandline(int argc, const char* const* argv) {
+void takecommandline(const std::vector<std::string>& args) {
     if (commandlineread) return;
     commandlineread = true;
-    const Commandline line = readcommandline(argc, argv);
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    const Commandline line = readcommandline(static_cast<int>(argv.size()), argv.data());
     if (!line.fault.empty()) {
         std::fprintf(stderr, "%s\n", line.fault.c_str());
         endprocess(2);
@@ -108,9 +99,10 @@ void movetodatafolder() {
         // Headless, 1 would say the replay differs: it cannot be replayed at all.
         endprocess(o.headless ? 2 : 1);
     }
-    if (!d.moveto.empty() && chdir(d.moveto.c_str()) != 0) {
+    std::string why;
+    if (!d.moveto.empty() && !changefolder(d.moveto, &why)) {
         std::fprintf(stderr, "orbivane: could not change to the game's folder %s: %s\n", d.moveto.c_str(),
-                     std::strerror(errno));
+                     why.c_str());
         endprocess(options().headless ? 2 : 1);
     }
 }
@@ -118,12 +110,13 @@ void movetodatafolder() {
 // Runs before every ordinary static object (the models among them), so it
 // marks the end of loading the program and its libraries. The standard
 // streams are made sure of first: the models open their files before main.
-// The C library hands such a function the command line as it does main.
-__attribute__((constructor(101))) void markloaded(int argc, char** argv, char**) {
+// The platform keeps the command line before this runs, where the system
+// tells it this early.
+__attribute__((constructor(102))) void markloaded() {
     openstandardstreams();
     watchendsignals();
-    if (argv != nullptr) {
-        takecommandline(argc, argv);
+    if (const std::vector<std::string>* args = commandline()) {
+        takecommandline(*args);
         movetodatafolder();
     }
     startupmark("loaded");
@@ -132,7 +125,8 @@ __attribute__((constructor(101))) void markloaded(int argc, char** argv, char**)
 }  // namespace
 
 int main(int argc, char** argv) {
-    takecommandline(argc, argv);
+    keepcommandline(argc, argv);
+    takecommandline(*commandline());
     movetodatafolder();
     startupmark("models");
     const Options& o = options();

@@ -2,19 +2,14 @@
 // that feeds a recorded game's keys to the ticks, in the window or headless.
 #include "shell/replay.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/recordfile.h"
 #include "shell/game.h"
 #include "sim/world.h"
 #include "sim/worldhash.h"
@@ -33,10 +28,8 @@ constexpr auto flushage = std::chrono::milliseconds(500);
 // which each flush writes again after them at its new length, so the file's
 // bytes depend on the ticks alone and never on when it was flushed.
 struct Recorder {
-    int fd = -1;
+    Recordfile file;
     std::string path;
-    dev_t device = 0;  // the file opened, told apart from one put in its place
-    ino_t inode = 0;
     std::string version;
     bool open = false;   // a game is being written and has no summary yet
     bool dirty = false;  // ticks were added since the last write
@@ -77,15 +70,14 @@ Replay& replay() {
 
 void letgo() {
     Recorder& r = recorder();
-    ::close(r.fd);  // and with it the lock
-    r.fd = -1;
+    r.file.close();  // and with it the hold on it
     r.open = false;
 }
 
-void stoprecording(const char* what) {
+void stoprecording(const char* what, const std::string& why) {
     Recorder& r = recorder();
     std::fprintf(stderr, "orbivane: the recording could not be written to %s (%s: %s); the game goes on unrecorded\n",
-                 r.path.c_str(), what, std::strerror(errno));
+                 r.path.c_str(), what, why.c_str());
     letgo();
 }
 
@@ -95,13 +87,7 @@ void stoprecording(const char* what) {
 // damage it or someone else's file.
 bool stillours() {
     Recorder& r = recorder();
-    struct stat mine {}, named {};
-    const char* what = nullptr;
-    if (::fstat(r.fd, &mine) != 0) what = "it can no longer be looked at";
-    else if (::stat(r.path.c_str(), &named) != 0) what = mine.st_nlink == 0 ? "it was deleted" : "it was moved";
-    else if (named.st_dev != r.device || named.st_ino != r.inode) what = "another file was put in its place";
-    else if (static_cast<std::uintmax_t>(mine.st_size) != r.filesize)
-        what = "another program changed its length";
+    const char* what = r.file.changed(r.filesize);
     if (what == nullptr) return true;
     std::fprintf(stderr, "orbivane: the recording to %s stopped: %s; the game goes on unrecorded\n", r.path.c_str(), what);
     letgo();
@@ -115,20 +101,11 @@ bool stillours() {
 bool writeat(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t offset) {
     Recorder& r = recorder();
     if (!stillours()) return false;
-    if (r.filesize > offset && ::ftruncate(r.fd, static_cast<off_t>(offset)) != 0) {
-        stoprecording("truncate");
+    const char* what = nullptr;
+    std::string why;
+    if (!r.file.writeat(bytes.data() + from, bytes.size() - from, offset, r.filesize, &what, &why)) {
+        stoprecording(what, why);
         return false;
-    }
-    std::size_t done = from;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(r.fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done - from));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            stoprecording("write");
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
     }
     r.filesize = offset + bytes.size() - from;
     return true;
@@ -151,10 +128,10 @@ void begingame() {
 
 void recordtick(const Recordedtick& tick) {
     Recorder& r = recorder();
-    if (r.fd < 0) return;
+    if (!r.file.isopen()) return;
     if (physicsactual == 0) begingame();
     else if (!r.open) r.open = true;  // the game goes on after its summary: the next write replaces it
-    if (r.fd < 0) return;
+    if (!r.file.isopen()) return;
     const std::uint8_t code = tickcode(tick);
     if (r.run.count > 0 && r.run.code == code && r.run.count < mostticks) {
         ++r.run.count;
@@ -170,7 +147,7 @@ void recordtick(const Recordedtick& tick) {
 // world's hash follows it.
 void recordhash() {
     Recorder& r = recorder();
-    if (r.fd < 0 || !r.open) return;
+    if (!r.file.isopen() || !r.open) return;
     r.lastshipa = shipa;
     if (physicsactual % hashinterval != 0) return;
     appendrun(r.closed, r.run);
@@ -206,7 +183,7 @@ void checkhash() {
 // The closed runs not yet in the file and the growing run, after the ones that are.
 void flushrecording() {
     Recorder& r = recorder();
-    if (r.fd < 0 || !r.open) return;
+    if (!r.file.isopen() || !r.open) return;
     std::vector<std::uint8_t> tail(r.closed.begin() + static_cast<std::ptrdiff_t>(r.ondisk), r.closed.end());
     appendrun(tail, r.run);
     if (!writeat(tail, 0, r.ondisk)) return;
@@ -231,44 +208,12 @@ void setrecordingclock(std::chrono::steady_clock::time_point (*now)()) {
 
 bool startrecording(const char* path, const std::string& version, std::string* fault) {
     Recorder& r = recorder();
-    if (r.fd >= 0) ::close(r.fd);  // let go first: it may be the same file, and its lock
+    r.file.close();  // let go first: it may be the same file, and its hold
     r = Recorder{};
-    struct stat status {};
-    // A pipe or a device is turned away before it is opened: opening a pipe
-    // for writing waits for a reader, and a recording is rewritten in place.
-    if (::stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
-        *fault = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
-        return false;
-    }
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *fault = std::strerror(errno);
-        return false;
-    }
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        *fault = "it is not a regular file";
-        return false;
-    }
-    // A second copy of the game recording to the same file would interleave
-    // its bytes with this one's: the first to open it holds it. A file
-    // system that keeps no locks is recorded to unlocked, as before.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        *fault = "another copy of the game is recording to it";
-        ::close(fd);
-        return false;
-    }
-    // Past a file size limit a write fails with EFBIG rather than end the
-    // game with SIGXFSZ; the recording then stops and the game plays on.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    r.fd = fd;
+    if (!r.file.open(path, fault)) return false;
     r.path = path;
-    r.device = status.st_dev;
-    r.inode = status.st_ino;
     r.version = version;
-    r.filesize = static_cast<std::size_t>(status.st_size);
+    r.filesize = r.file.openedsize();
     return true;
 }
 
@@ -371,7 +316,7 @@ void endreplay() {
 
 void endrecording(Ending ending) {
     Recorder& r = recorder();
-    if (r.fd < 0 || !r.open) return;
+    if (!r.file.isopen() || !r.open) return;
     Summary s = summarynow();
     s.ending = ending;
     std::vector<std::uint8_t> bytes = r.closed;
@@ -391,13 +336,13 @@ void endrecording(Ending ending) {
 
 void keeprecording() {
     const Recorder& r = recorder();
-    if (r.fd >= 0 && r.open && r.dirty && recordingclock() - r.oldest >= flushage) flushrecording();
+    if (r.file.isopen() && r.open && r.dirty && recordingclock() - r.oldest >= flushage) flushrecording();
 }
 
 void closerecording() {
     endrecording(Ending::left);
     Recorder& r = recorder();
-    if (r.fd >= 0) ::close(r.fd);
+    r.file.close();
     r = Recorder{};
 }
 

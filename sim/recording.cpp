@@ -2,12 +2,12 @@
 // and reading them back with every field checked before it is used.
 #include "sim/recording.h"
 
-#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "platform/regularfile.h"
 
 namespace {
@@ -418,21 +418,24 @@ Readrecording readrecordingfile(const char* path) {
     Readrecording result;
     // What the path names is told apart first, without opening it, so that
     // the line says what it is; the read below opens only a regular file.
-    struct stat status {};
-    if (::stat(path, &status) != 0) {
-        result.fault = errno == ENOENT ? "there is no such file" : std::string("it cannot be read: ") + std::strerror(errno);
-        return result;
+    std::uintmax_t size = 0;
+    std::string why;
+    switch (pathkind(path, &size, &why)) {
+    case Pathkind::missing: result.fault = "there is no such file"; break;
+    case Pathkind::unreadable: result.fault = "it cannot be read: " + why; break;
+    case Pathkind::folder: result.fault = "it is a folder, not a recording"; break;
+    case Pathkind::pipe: result.fault = "it is a pipe, not a recording"; break;
+    case Pathkind::device: result.fault = "it is a device, not a recording"; break;
+    case Pathkind::other: result.fault = "it is not a regular file"; break;
+    case Pathkind::regular:
+        // A regular file of no length is not opened: some the system makes
+        // up as they are read (/proc/kmsg) say so and then wait for ever.
+        if (size == 0) result.fault = "it is empty";
+        else if (size > largestrecording)
+            result.fault = "it is " + std::to_string(size) + " bytes, larger than any recording (at most " +
+                           std::to_string(largestrecording) + ")";
+        break;
     }
-    if (S_ISDIR(status.st_mode)) result.fault = "it is a folder, not a recording";
-    else if (S_ISFIFO(status.st_mode)) result.fault = "it is a pipe, not a recording";
-    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) result.fault = "it is a device, not a recording";
-    else if (!S_ISREG(status.st_mode)) result.fault = "it is not a regular file";
-    // A regular file of no length is not opened: some the system makes up
-    // as they are read (/proc/kmsg) say so and then wait for ever.
-    else if (status.st_size == 0) result.fault = "it is empty";
-    else if (static_cast<std::uintmax_t>(status.st_size) > largestrecording)
-        result.fault = "it is " + std::to_string(status.st_size) + " bytes, larger than any recording (at most " +
-                       std::to_string(largestrecording) + ")";
     if (!result.fault.empty()) return result;
 
     bool toolarge = false;

@@ -1,7 +1,8 @@
 // The house's floors: every include runs downward, from the shell at the top
 // through the screens, the simulation, the models and the sky to the geometry
 // and the platform at the ground. The simulation and the geometry stay
-// headless, and no file but the platform layer's SDL one includes SDL.
+// headless, no file but the platform layer's SDL one includes SDL, and only
+// the platform knows whether it runs on Linux or Windows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,12 +142,20 @@ TEST(Layering, EveryFolderOfSourcesHasAFloor) {
         const auto name = entry.path().filename().string();
         if (!entry.is_directory() || name.front() == '.' || isbuildtree(entry.path())) continue;
         if (floors.count(name) != 0 || isoutside(name)) continue;
-        for (const auto& file : fs::recursive_directory_iterator(entry.path()))
-            if (file.is_regular_file() && issource(file.path())) {
-                ADD_FAILURE() << name << "/ holds " << file.path().lexically_relative(source).generic_string()
+        // Build folders inside it (the Windows build keeps one for the
+        // machine's own tools and one for the game) hold made sources only.
+        for (auto file = fs::recursive_directory_iterator(entry.path()); file != fs::recursive_directory_iterator();
+             ++file) {
+            if (file->is_directory() && isbuildtree(file->path())) {
+                file.disable_recursion_pending();
+                continue;
+            }
+            if (file->is_regular_file() && issource(file->path())) {
+                ADD_FAILURE() << name << "/ holds " << file->path().lexically_relative(source).generic_string()
                               << " but has no floor in the layering table";
                 break;
             }
+        }
     }
 }
 
@@ -165,6 +174,16 @@ TEST(Layering, OnlyThePlatformLayerIncludesSdl) {
         for (const auto& include : includes(folder, sdl))
             EXPECT_TRUE(std::regex_match(include.where.substr(0, include.where.find(':')), sdlside))
                 << include.where << ": " << include.line;
+}
+
+// Where Linux and Windows differ, the platform has a file for each; above
+// it, nothing knows which system it runs on.
+TEST(Layering, OnlyThePlatformLayerKnowsTheSystem) {
+    const std::regex system(R"((#\s*include\s*[<"](windows|winbase|mmsystem|shellapi|io|direct)\.h)|_WIN32|_WIN64|__MINGW|__linux__|__unix__|__APPLE__)",
+                            std::regex::icase);
+    for (const auto& [folder, floor] : floors)
+        if (folder != "platform")
+            for (const auto& include : includes(folder, system)) ADD_FAILURE() << include.where << ": " << include.line;
 }
 
 }  // namespace

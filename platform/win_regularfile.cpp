@@ -1,39 +1,42 @@
-// Regular files only, opened without waiting and read within a bound.
+// Regular files only, opened and read within a bound, on Windows: the path
+// is UTF-8, opened by its wide name; a device (NUL, CON, a serial port) or
+// a folder is turned away as on any system.
 #include "platform/regularfile.h"
 
 #include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
+
+#include "platform/win_text.h"
 
 int openregularfile(const char* path) {
     if (path == nullptr) return -1;
-    // Without O_NONBLOCK, opening a pipe nobody writes to waits for a writer;
-    // with it the open returns at once and the check below turns it away.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = _wopen(widen(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return -1;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    struct _stat64 status {};
+    if (_fstat64(fd, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
         return -1;
     }
-    // Reads of a regular file never wait anyway; the flag goes so that a
-    // stream made over the descriptor reads as any other.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
+}
+
+std::FILE* openregularstream(const char* path) {
+    const int fd = openregularfile(path);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "rb");
+    if (file == nullptr) _close(fd);
+    return file;
 }
 
 namespace {
 
-// One read of up to size bytes, taken again when a signal broke it off.
-ssize_t readsome(int fd, unsigned char* into, std::size_t size) {
-    ssize_t n;
-    do n = ::read(fd, into, size);
-    while (n < 0 && errno == EINTR);
-    return n;
+// One read of up to size bytes, of at most what one call takes.
+int readsome(int fd, unsigned char* into, std::size_t size) {
+    const unsigned most = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+    return _read(fd, into, most);
 }
 
 }  // namespace
@@ -43,10 +46,10 @@ std::optional<std::vector<unsigned char>> readregularfile(const char* path, std:
     if (toolarge != nullptr) *toolarge = false;
     const int fd = openregularfile(path);
     if (fd < 0) return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > limit) {
+    struct _stat64 status {};
+    if (_fstat64(fd, &status) != 0 || status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > limit) {
         if (toolarge != nullptr) *toolarge = status.st_size > 0;
-        ::close(fd);
+        _close(fd);
         return std::nullopt;
     }
     std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
@@ -62,11 +65,11 @@ std::optional<std::vector<unsigned char>> readregularfile(const char* path, std:
             }
             bytes.resize(got + (limit - got < 65536 ? limit - got : 65536));
         }
-        const ssize_t n = readsome(fd, bytes.data() + got, bytes.size() - got);
+        const int n = readsome(fd, bytes.data() + got, bytes.size() - got);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    _close(fd);
     if (large) {
         if (toolarge != nullptr) *toolarge = true;
         return std::nullopt;
