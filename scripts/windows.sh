@@ -179,8 +179,8 @@ fetch_sdl() {
   (cd "$sdl_work" && apt-get source --only-source "libsdl2=$sdl_version")
 }
 # The library alone, as one DLL (with the static SDL2main that sdl2.pc names):
-# no test programs, no static library. Its build time is left out of the DLL
-# (--no-insert-timestamp), so a rebuilt cache gives the same file.
+# no test programs, no static library. The time of its build is left out of
+# the DLL's header (--no-insert-timestamp).
 configure_sdl() {
   cmake -S "$sdl_source" -B "$sdl_work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl_prefix" \
@@ -223,6 +223,17 @@ exec 9>&-
 
 # --- The game ------------------------------------------------------------------
 
+# One time for everything made from here on, the last commit's: the linker
+# and strip write it into the program's header instead of the time of the
+# build, and the zip and the installer give it to every file, so that they
+# come out the same from the same sources.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  epoch=$SOURCE_DATE_EPOCH
+else
+  epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH=$epoch
+
 stage "configuring soundgen for this machine in build-windows/host/" \
   cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release \
     -DORBIVANE_TOOLS=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF
@@ -260,15 +271,6 @@ check_dlls() {
   return $missing
 }
 stage "checking that each DLL the game loads is in the folder" check_dlls
-
-# One time for every file, the last commit's, so that the zip and the
-# installer come out the same from the same sources.
-if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-  epoch=$SOURCE_DATE_EPOCH
-else
-  epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
-fi
-export SOURCE_DATE_EPOCH=$epoch
 
 make_zip() {
   find "$stage_dir" -exec touch -h -d "@$epoch" {} +
