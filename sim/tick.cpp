@@ -10,6 +10,7 @@
 
 #include "backdrop/skycube.h"
 #include "geom/box.h"
+#include "geom/exacttrig.h"
 #include "models/modeltable.h"
 #include "models/wavefront.h"
 #include "platform/platform.h"
@@ -201,7 +202,7 @@ void enemyflight() {
         else ++i;
     }
     for (Enemy& e : enemies) {
-        e.x = static_cast<float>(e.swaycenter + e.swayamp * std::sin(swayphase(e)));
+        e.x = static_cast<float>(e.swaycenter + e.swayamp * exactsin(swayphase(e)));
         e.y = e.y + e.vy;
     }
 }
@@ -214,7 +215,7 @@ void bombdrops() {
         if (gamerand() % e.bombodds != 0) continue;
         if (!(e.y < bombceiling)) continue;
         if (!(theta - e.lastbomb > static_cast<float>(e.bombgap))) continue;
-        const float vx = static_cast<float>(std::cos(swayphase(e)) * e.swayamp * e.swayspeed);
+        const float vx = static_cast<float>(exactcos(swayphase(e)) * e.swayamp * e.swayspeed);
         bombs.push_back(Bomb{e.x, e.y - bombdropoffset, vx, bombspeed});
         e.lastbomb = theta;
     }
