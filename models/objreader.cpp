@@ -130,7 +130,7 @@ void namefile(const char* what, const char* file) {
     std::string path = file;
     if (!absolutepath(path)) {
         const std::string here = workingfolder();
-        if (!here.empty()) path = here + "/" + path;
+        if (!here.empty()) path = joinpath(here, path);
     }
     std::fprintf(stderr, "orbivane: %s: %s\n", what, path.c_str());
 }

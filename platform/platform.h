@@ -229,6 +229,9 @@ bool changefolder(const std::string& folder, std::string* why);
 // on Windows also from a drive ("C:\", "C:/") or a network share.
 bool absolutepath(const std::string& path);
 
+// The path of name in folder, with the system's own separator between them.
+std::string joinpath(const std::string& folder, const std::string& name);
+
 // True when anything at all stands at path.
 bool pathexists(const std::string& path);
 

@@ -27,6 +27,11 @@ bool changefolder(const std::string& folder, std::string* why) {
 
 bool absolutepath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+std::string joinpath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 bool pathexists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 Pathkind pathkind(const char* path, std::uintmax_t* size, std::string* why) {

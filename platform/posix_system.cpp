@@ -1,6 +1,7 @@
-// The system's services SDL does not cover, on POSIX systems: the standard
-// descriptors made sure of, TERM and INT, the heap's freed pages given back
-// and the command line kept before main.
+// The system's own services on POSIX systems: the standard descriptors made
+// sure of, TERM and INT, the error box (SDL's, on the X server), the heap's
+// freed pages given back and the command line kept before main. Threads:
+// showerror runs on the main thread.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 #ifdef __GLIBC__
@@ -87,6 +89,20 @@ void trimheap() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+// On X, SDL draws the box itself.
+void showerror(const char* text) {
+    if (headless) {
+        std::fprintf(stderr, "error: %s\n", text);
+        return;
+    }
+    const SDL_MessageBoxButtonData ok = {
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, nullptr, "error", text, 1, &ok, nullptr};
+    int pressed = 0;
+    // Without a display the box cannot be shown; the text goes to the terminal instead.
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) std::fprintf(stderr, "error: %s\n", text);
 }
 
 namespace {

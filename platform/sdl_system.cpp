@@ -1,9 +1,9 @@
-// The system's services on SDL2: the program's folder, the error box,
-// sleeping, threads and the end of the process, which every way out of the
-// game goes through; what SDL does not cover (the standard streams, the end
-// signals, the heap, the command line) is in posix_system.cpp and
-// win_system.cpp. Threads: showerror runs on the main thread; endprocess may
-// run on any, while every other thread of the game is still running.
+// The system's services on SDL2: the program's folder, sleeping, threads and
+// the end of the process, which every way out of the game goes through; the
+// rest (the standard streams, the end signals, the error box, the heap, the
+// command line) is in posix_system.cpp and win_system.cpp. Threads:
+// endprocess may run on any, while every other thread of the game is still
+// running.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,19 +28,6 @@ std::atomic<bool> loopreading{false};
 std::atomic<int> endsignal{0};
 
 void runheadless() { headless = true; }
-
-void showerror(const char* text) {
-    if (headless) {
-        std::fprintf(stderr, "error: %s\n", text);
-        return;
-    }
-    const SDL_MessageBoxButtonData ok = {
-        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, nullptr, "error", text, 1, &ok, nullptr};
-    int pressed = 0;
-    // Without a display the box cannot be shown; the text goes to the terminal instead.
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) std::fprintf(stderr, "error: %s\n", text);
-}
 
 void sleepms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
 

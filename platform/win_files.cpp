@@ -33,6 +33,11 @@ bool absolutepath(const std::string& path) {
     return letter && path[1] == ':' && separator(path[2]);
 }
 
+std::string joinpath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' || folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
 bool pathexists(const std::string& path) { return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 Pathkind pathkind(const char* path, std::uintmax_t* size, std::string* why) {

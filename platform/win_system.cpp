@@ -1,6 +1,7 @@
-// The system's services SDL does not cover, on Windows: where the standard
-// streams go from a windowed program, Ctrl+C and the console's close, the
-// heap, and the command line read in full from the system's wide one.
+// The system's own services on Windows: where the standard streams go from
+// a windowed program, Ctrl+C and the console's close, the error box (the
+// system's own message box), the heap, and the command line read in full
+// from the system's wide one. Threads: showerror runs on the main thread.
 #include "platform/win_text.h"  // windows.h, which the shell's header needs first
 
 #include <malloc.h>
@@ -62,6 +63,13 @@ BOOL WINAPI onconsoleend(DWORD event) {
 void watchendsignals() {
     SetConsoleCtrlHandler(onconsoleend, TRUE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+// The system's message box, with no owner, the text, the caption "error"
+// and an OK button.
+void showerror(const char* text) {
+    if (headless || MessageBoxW(nullptr, widen(text).c_str(), L"error", MB_OK | MB_ICONERROR | MB_SETFOREGROUND) == 0)
+        std::fprintf(stderr, "error: %s\n", text);
 }
 
 // The C library's heap gives back what it can of its free blocks.

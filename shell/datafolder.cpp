@@ -7,9 +7,8 @@
 #include "platform/platform.h"
 
 bool holdsgamefile(const std::string& folder) {
-    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     for (const char* file : gamefiles)
-        if (pathexists(base + file)) return true;
+        if (pathexists(joinpath(folder, file))) return true;
     return false;
 }
 

@@ -35,7 +35,7 @@ Options& options() {
 std::string playerfile(const std::string& path) {
     if (path.empty() || absolutepath(path)) return path;
     const std::string here = workingfolder();
-    return here.empty() ? path : here + "/" + path;
+    return here.empty() ? path : joinpath(here, path);
 }
 
 [[noreturn]] void refuse(const std::string& line) {
