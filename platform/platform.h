@@ -168,7 +168,9 @@ void spendpadpress();
 // Shakes every pad that can for about this many milliseconds.
 void rumble(int ms);
 
-// ===== Sound and music (sdl_mixer.cpp, sdl_sound.cpp)
+// ===== Sound and music (sdl_mixer.cpp, sdl_sound.cpp; the music in
+// fluid_music.cpp through FluidSynth, or win_music.cpp through Windows' own
+// MIDI synthesiser)
 
 // Turns all sound, the music and the explosions, off or on. The music goes
 // on silently while off, so turning it on again brings it back where it has
@@ -185,13 +187,15 @@ void playsound(const char* name);
 // Starts reading a MIDI file, with the synthesiser and the soundfont it is
 // played with, on a thread of its own and returns at once, so that a later
 // openmusic of the same file takes what was read instead of reading it
-// then. Nothing plays.
+// then. Nothing plays. Windows' synthesiser reads the file itself as it
+// opens it: there, this does nothing.
 void readmusicahead(const char* file);
 
 // Opens a MIDI file for playing; false when it cannot be opened, or there is
 // no synthesiser, soundfont or device to play it with. Only a regular file of
 // at most 16 MiB is read, once. A larger file is not read at all and is said
-// so in one line; the game plays without music.
+// so in one line; the game plays without music. On Windows, where no MIDI
+// device plays, that is said once in one line too.
 bool openmusic(const char* file);
 
 // Plays the opened piece from its start and returns when it has ended, on
@@ -200,7 +204,8 @@ bool openmusic(const char* file);
 // for that round's end. False at once when nothing is open or it cannot be
 // played, and false too when the synthesiser gave up on the piece within
 // 150 ms, as with one it rejects; its complaint about it is then written
-// once, not on every try.
+// once, not on every try. Windows' synthesiser starts the next round when
+// asked, a moment after the last one ended.
 bool playmusic();
 
 // ===== The ticker (ticker.cpp)
