@@ -1,0 +1,66 @@
+# Recordings between the Linux game and orbivane.exe under wine, which
+# must replay each other's games tick for tick: the committed whole game,
+# replayed headless by the exe, gives exactly the Linux game's line, status
+# 0; a game recorded under wine into a file named with letters beyond ASCII
+# (Play, the plane steered right and left with fire held, Escape, the window
+# closed) replays headless on Linux with status 0 and the line the exe's own
+# headless replay of it prints.
+#   replays.sh WHOLEGAME
+source "$(dirname "$0")/winelib.sh"
+begin_wine_test
+wholegame=${1:?the committed whole game}
+# Named as a player may name it, with letters beyond ASCII.
+rec="$LOGDIR/partie de Zoë.replay"
+
+# linux_replay FILE / wine_replay FILE: a headless replay, its line in LINE
+# (without Windows' CR), its status in STATUS.
+linux_replay() {
+  LINE=$(cd "$ORBIVANE_ASSETS" && env -u DISPLAY timeout 60 "$ORBIVANE" --replay "$1" --headless 2>&1)
+  STATUS=$?
+}
+wine_replay() {
+  start_game "$WINDOWS_STAGE" --replay "$(winpath "$1")" --headless
+  wait "$GAMEPID"
+  STATUS=$?
+  GAMEPID=""
+  LINE=$(tr -d '\r' <"$GAMEOUT")
+  [ -z "$(own_lines)" ] || LINE+=" / $(own_lines)"
+}
+
+# 1. The committed whole game.
+linux_replay "$wholegame"
+[ $STATUS -eq 0 ] || fail "the Linux game replayed the committed whole game with status $STATUS: $LINE"
+linux=$LINE
+wine_replay "$wholegame"
+[ $STATUS -eq 0 ] || fail "the exe replayed the committed whole game with status $STATUS: '$LINE'"
+[ "$LINE" = "$linux" ] || fail "the exe replayed the committed whole game as '$LINE', the Linux game as '$linux'"
+echo "the committed whole game, headless: '$LINE' from both, status 0"
+
+# 2. A game recorded under wine.
+start_game "$WINDOWS_STAGE" --record "$(winpath "$rec")"
+win=$(wait_window Orbivane 30) || fail "no window titled Orbivane"
+wait_until 30 ismenu "$win" || fail "no menu"
+[ -f "$rec" ] && [ ! -s "$rec" ] || fail "--record should open the file and write nothing before a game starts"
+key "$win" Return
+wait_until 10 isgame "$win" || fail "Enter did not start a game"
+look
+start=$(planex "$NOW")
+xdotool keydown Control_R
+hold Right '[ "$(planex "$NOW")" -gt $((start + 150)) ]' || fail "Right held did not move the plane right"
+right=$(planex "$NOW")
+hold Left '[ "$(planex "$NOW")" -lt $((right - 300)) ]' || fail "Left held did not move the plane left"
+xdotool keyup Control_R
+key "$win" Escape
+wait_until 10 ismenu "$win" || fail "Escape did not show the menu"
+close_game "$win"
+[ -s "$rec" ] || fail "the recording is empty after the game"
+echo "recorded under wine: the plane from x=$start to x=$right and back to x=$(planex "$NOW") with fire held; $(stat -c %s "$rec") bytes"
+
+wine_replay "$rec"
+[ $STATUS -eq 0 ] || fail "the exe replayed its own recording with status $STATUS: '$LINE'"
+[[ $LINE =~ ^[1-9][0-9]*\ ticks,\ health\ [0-9]+%,\ left$ ]] || fail "the exe's replay of its recording said '$LINE', not a game left"
+wine=$LINE
+linux_replay "$rec"
+[ $STATUS -eq 0 ] || fail "the Linux game replayed the exe's recording with status $STATUS: $LINE"
+[ "$LINE" = "$wine" ] || fail "the Linux game replayed the exe's recording as '$LINE', the exe as '$wine'"
+echo "the recording, headless: '$LINE' from both, status 0"
