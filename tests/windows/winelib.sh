@@ -37,11 +37,10 @@ MIDILINE_RE='^orbivane: no MIDI device plays the music \(.*\); the game plays wi
 
 fail() {
   echo "FAIL: $*" >&2
-  if [ -n "$GAMEERR" ] && [ -s "$GAMEERR" ]; then
-    echo "--- the game's own lines on standard error:" >&2
-    own_lines >&2
-  fi
-  echo "--- wine's whole output is in $LOGDIR/" >&2
+  local lines=""
+  [ -n "$GAMEERR" ] && [ -f "$GAMEERR" ] && lines=$(own_lines)
+  [ -n "$lines" ] && echo "--- the game's own lines on standard error:"$'\n'"$lines" >&2
+  [ -s "$WINELOG" ] && echo "--- wine's whole output is in $LOGDIR/" >&2
   exit 1
 }
 
@@ -108,7 +107,9 @@ start_game() {
   STARTS=$((STARTS + 1))
   GAMEOUT=$LOGDIR/game$STARTS.out GAMEERR=$LOGDIR/game$STARTS.err
   echo "=== game $STARTS: wine $GAMEDIR/orbivane.exe $*" >>"$WINELOG"
-  (cd "$GAMEDIR" && exec wine ./orbivane.exe "$@") >"$GAMEOUT" 2>"$GAMEERR" &
+  # Not exec'd: a game killed at the end of a failed test is then noted by
+  # this subshell, into the game's own log, and not by the test's shell.
+  (cd "$GAMEDIR" && wine ./orbivane.exe "$@"; exit $?) >"$GAMEOUT" 2>"$GAMEERR" &
   GAMEPID=$!
 }
 
