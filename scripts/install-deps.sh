@@ -82,6 +82,7 @@ if [ "$mode" = test ]; then
     "openssl|has openssl|openssl"
     "procps|has pgrep|pgrep (procps)"
     "openbox|has openbox|a small window manager (the fullscreen tests need one)"
+    "unzip|has unzip|unzip (a test unpacks the Windows zip as a player would)"
     "locales|has localedef && anyfile '/usr/share/i18n/locales/de_DE'|the C library's locale sources (a test reads numbers in a German locale)"
   )
 fi

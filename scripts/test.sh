@@ -12,7 +12,10 @@
 #     (built in build-tsan/);
 #   package_build, package_check: the Debian package, made by
 #     scripts/package.sh, checked by lintian, appstreamcli and
-#     desktop-file-validate, and its game started from its menu entry.
+#     desktop-file-validate, and its game started from its menu entry;
+#   windows_build, windows_*: the Windows game, its zip and its installer,
+#     made by scripts/windows.sh (wine installed with them), the exe run
+#     under wine in Xvfb and the installer in a fresh wine prefix.
 # The other build folders and the package are CTest fixtures, each made
 # before the tests that need it; a build takes both cores at the lowest
 # priority, and CTest runs at most one test beside it.
