@@ -22,7 +22,6 @@ echo "the window: titled Orbivane, a 792 by 571 client area at 0,0; on the scree
 
 # The keys reach the game: Down moves its cursor to Instructions, so that
 # Play, clicked next, is the click's doing and not an Enter's.
-focus "$win"
 key "$win" Down
 wait_until 10 cursoronly "$win" 1 || fail "Down did not move the menu's cursor to Instructions"
 # Play's place: the first of the menu's three lines of white text, from

@@ -6,7 +6,8 @@
 #   WINDOWS_DIST      the folder of the zip and the installer
 #   WINDOWS_VERSION   the version they carry
 #   WINEPREFIX        the wine prefix the tests share (windows_prefix makes it)
-#   WINDOWS_LOGS      where each test keeps wine's output, a folder a test
+#   WINDOWS_LOGS      the folder where each test keeps wine's output and its
+#                     pictures, in a folder of its own named by its script
 #   WINDOWS_REQUIRED  1 when the test command has just built the Windows
 #                     game: then its absence fails the test instead of skipping it
 # Wine talks a lot on standard error (ALSA, fixme lines, its own start-up):
@@ -187,13 +188,14 @@ wm_up() {
   [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
 }
 
-# look: a picture of the window WIN names, in NOW, for the checks to read.
+# look: a picture of the window whose id is in win, in NOW, for the checks
+# to read.
 NOW=$LOGDIR/now.ppm
 look() { screenshot "$win" "$NOW" || fail "no screenshot of the game's window"; }
 
-# hold KEY TEST...: holds KEY down in the window WIN names until the test,
-# run on a fresh picture of it (NOW) each time, succeeds (at most 15 s), then
-# lets the key go.
+# hold KEY TEST...: holds KEY down in the window whose id is in win until
+# the test, run on a fresh picture of it (NOW) each time, succeeds (at most
+# 15 s), then lets the key go.
 hold() {
   local k=$1 status
   shift
