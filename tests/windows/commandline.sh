@@ -6,13 +6,16 @@
 # without the CR.
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
+# No display: none of these opens a window, and one that did by mistake
+# shows nowhere.
+unset DISPLAY
 
 # run ARG...: the exe's standard output in OUT, its own lines on standard
 # error in ERR (wine's left out), its status in STATUS.
 run() {
   start_game "$WINDOWS_STAGE" "$@"
-  wait "$GAMEPID"
-  STATUS=$?
+  wait_until 30 game_exited || fail "orbivane.exe $* did not end within 30 s"
+  STATUS=$GAMESTATUS
   GAMEPID=""
   OUT=$(tr -d '\r' <"$GAMEOUT")
   ERR=$(own_lines)

@@ -4,7 +4,8 @@
 # 0; a game recorded under wine into a file named with letters beyond ASCII
 # (Play, the plane steered right and left with fire held, Escape, the window
 # closed) replays headless on Linux with status 0 and the line the exe's own
-# headless replay of it prints.
+# headless replay of it prints; while it records, a second copy of the game
+# is refused that file.
 #   replays.sh WHOLEGAME
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
@@ -20,8 +21,8 @@ linux_replay() {
 }
 wine_replay() {
   start_game "$WINDOWS_STAGE" --replay "$(winpath "$1")" --headless
-  wait "$GAMEPID"
-  STATUS=$?
+  wait_until 60 game_exited || fail "the exe's headless replay of $1 did not end within 60 s"
+  STATUS=$GAMESTATUS
   GAMEPID=""
   LINE=$(tr -d '\r' <"$GAMEOUT")
   [ -z "$(own_lines)" ] || LINE+=" / $(own_lines)"
@@ -41,6 +42,16 @@ start_game "$WINDOWS_STAGE" --record "$(winpath "$rec")"
 win=$(wait_window Orbivane 30) || fail "no window titled Orbivane"
 wait_until 30 ismenu "$win" || fail "no menu"
 [ -f "$rec" ] && [ ! -s "$rec" ] || fail "--record should open the file and write nothing before a game starts"
+# Another copy of the game may not record to the same file meanwhile.
+recorder=$GAMEPID
+start_game "$WINDOWS_STAGE" --record "$(winpath "$rec")"
+wait_until 30 game_exited || fail "a second copy of the game recording to the same file was not refused: it still runs"
+status=$GAMESTATUS
+refusal="orbivane: cannot record to $(winpath "$rec"): another copy of the game is recording to it"
+[ $status -eq 2 ] && [ "$(own_lines)" = "$refusal" ] ||
+  fail "a second copy recording to the same file: status $status, '$(own_lines)', not status 2 and '$refusal'"
+GAMEPID=$recorder
+echo "a second copy of the game recording to the file meanwhile: status 2, '$refusal'"
 key "$win" Return
 wait_until 10 isgame "$win" || fail "Enter did not start a game"
 look
