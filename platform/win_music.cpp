@@ -24,8 +24,8 @@ namespace {
 // As on Linux, a file larger than any music is not played at all.
 constexpr std::uintmax_t musicfilelimit = std::uintmax_t{16} << 20;
 
-// The alias the piece is opened under.
-const wchar_t* const alias = L"orbivanemusic";
+// The alias the piece is opened under, as the game has always named it.
+const wchar_t* const alias = L"coolmidi";
 
 bool opened = false;  // the music thread's own
 
