@@ -72,31 +72,24 @@ const Factorials& factorials() {
     return f;
 }
 
-// sin r and cos r for |r| up to a little over pi/4: r(1 - r^2/3! + ...) and
-// 1 - r^2/2! + r^4/4! - ..., the last terms below 2^-106 of the first.
-Dd kernelsin(Dd r) {
+// The alternating series 1/n! - s/(n+2)! + s^2/(n+4)! - ... from n = first,
+// its terms to 1/29! (below 2^-106 of the first for |r| up to a little
+// over pi/4, s = r^2), summed from the smallest.
+Dd alternating(int first, Dd s) {
     const Dd* inv = factorials().inverse;
-    const Dd s = multiply(r, r);
-    Dd sum = inv[29];
-    for (int n = 27; n >= 1; n -= 2) {
+    int n = first;
+    while (n + 2 < terms) n += 2;
+    Dd sum = inv[n];
+    for (n -= 2; n >= first; n -= 2) {
         sum = multiply(sum, s);
-        sum = {-sum.hi, -sum.lo};
-        sum = add(inv[n], sum);
-    }
-    return multiply(sum, r);
-}
-
-Dd kernelcos(Dd r) {
-    const Dd* inv = factorials().inverse;
-    const Dd s = multiply(r, r);
-    Dd sum = inv[28];
-    for (int n = 26; n >= 0; n -= 2) {
-        sum = multiply(sum, s);
-        sum = {-sum.hi, -sum.lo};
-        sum = add(inv[n], sum);
+        sum = add(inv[n], {-sum.hi, -sum.lo});
     }
     return sum;
 }
+
+// sin r = r(1 - r^2/3! + ...), cos r = 1 - r^2/2! + r^4/4! - ...
+Dd kernelsin(Dd r) { return multiply(alternating(1, multiply(r, r)), r); }
+Dd kernelcos(Dd r) { return alternating(0, multiply(r, r)); }
 
 // pi/2 in four parts, the first three of 33 bits, so that each times a
 // quadrant count below 2^20 is exact; together they carry pi/2 to 2^-157.

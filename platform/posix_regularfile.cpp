@@ -1,6 +1,7 @@
 // Regular files only, opened without waiting and read within a bound, on
 // POSIX systems.
 #include "platform/regularfile.h"
+#include "platform/regularfile_side.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,51 +36,17 @@ std::FILE* openregularstream(const char* path) {
     return file;
 }
 
-namespace {
+long long regularfilesize(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) != 0 ? -1 : static_cast<long long>(status.st_size);
+}
 
-// One read of up to size bytes, taken again when a signal broke it off.
-ssize_t readsome(int fd, unsigned char* into, std::size_t size) {
+// Taken again when a signal broke it off.
+long long readsome(int fd, unsigned char* into, std::size_t size) {
     ssize_t n;
     do n = ::read(fd, into, size);
     while (n < 0 && errno == EINTR);
     return n;
 }
 
-}  // namespace
-
-std::optional<std::vector<unsigned char>> readregularfile(const char* path, std::size_t limit, bool* toolarge) {
-    bool large = false;
-    if (toolarge != nullptr) *toolarge = false;
-    const int fd = openregularfile(path);
-    if (fd < 0) return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > limit) {
-        if (toolarge != nullptr) *toolarge = status.st_size > 0;
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            // The file may have grown since it was measured: it is read on,
-            // up to the bound and one byte to tell whether it goes past it.
-            if (got == limit) {
-                unsigned char more;
-                large = readsome(fd, &more, 1) > 0;
-                break;
-            }
-            bytes.resize(got + (limit - got < 65536 ? limit - got : 65536));
-        }
-        const ssize_t n = readsome(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (large) {
-        if (toolarge != nullptr) *toolarge = true;
-        return std::nullopt;
-    }
-    bytes.resize(got);
-    return bytes;
-}
+void closeregularfile(int fd) { ::close(fd); }

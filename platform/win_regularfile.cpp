@@ -2,12 +2,11 @@
 // is UTF-8, opened by its wide name; a device (NUL, CON, a serial port) or
 // a folder is turned away as on any system.
 #include "platform/regularfile.h"
+#include "platform/regularfile_side.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-
-#include <cstdint>
 
 #include "platform/win_text.h"
 
@@ -31,49 +30,15 @@ std::FILE* openregularstream(const char* path) {
     return file;
 }
 
-namespace {
+long long regularfilesize(int fd) {
+    struct _stat64 status {};
+    return _fstat64(fd, &status) != 0 ? -1 : static_cast<long long>(status.st_size);
+}
 
-// One read of up to size bytes, of at most what one call takes.
-int readsome(int fd, unsigned char* into, std::size_t size) {
+// Of at most what one call takes.
+long long readsome(int fd, unsigned char* into, std::size_t size) {
     const unsigned most = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
     return _read(fd, into, most);
 }
 
-}  // namespace
-
-std::optional<std::vector<unsigned char>> readregularfile(const char* path, std::size_t limit, bool* toolarge) {
-    bool large = false;
-    if (toolarge != nullptr) *toolarge = false;
-    const int fd = openregularfile(path);
-    if (fd < 0) return std::nullopt;
-    struct _stat64 status {};
-    if (_fstat64(fd, &status) != 0 || status.st_size < 0 || static_cast<std::uintmax_t>(status.st_size) > limit) {
-        if (toolarge != nullptr) *toolarge = status.st_size > 0;
-        _close(fd);
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            // The file may have grown since it was measured: it is read on,
-            // up to the bound and one byte to tell whether it goes past it.
-            if (got == limit) {
-                unsigned char more;
-                large = readsome(fd, &more, 1) > 0;
-                break;
-            }
-            bytes.resize(got + (limit - got < 65536 ? limit - got : 65536));
-        }
-        const int n = readsome(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    _close(fd);
-    if (large) {
-        if (toolarge != nullptr) *toolarge = true;
-        return std::nullopt;
-    }
-    bytes.resize(got);
-    return bytes;
-}
+void closeregularfile(int fd) { _close(fd); }

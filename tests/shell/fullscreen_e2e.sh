@@ -16,28 +16,10 @@ actual=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 [ "$actual" = "$screen" ] || fail "the display's screen is $actual, not the $screen this test is for (XVFB_SCREEN)"
 read -r px py pw ph <<<"$(expectedfit "$sw" "$sh")"
 
-# The window manager, openbox, on a configuration of its own binding no key
-# or button, so F11, Alt+Enter and every click reach the game whatever the
-# machine's own configuration says. It is up once it names itself on the
-# root window.
+# The window manager, openbox, binding no key or button (see e2e.sh).
 wmdir=$(mktemp -d)
-cat >"$wmdir/rc.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <keyboard></keyboard>
-  <mouse></mouse>
-</openbox_config>
-EOF
-openbox --sm-disable --config-file "$wmdir/rc.xml" >"$wmdir/openbox.log" 2>&1 &
-wmpid=$!
-trap 'stop_game; kill "$wmpid" 2>/dev/null; wait "$wmpid" 2>/dev/null; rm -rf "$wmdir"' EXIT
-wmup() {
-  local check
-  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
-}
-wait_until 20 wmup || fail "openbox did not come up; it said: $(cat "$wmdir/openbox.log")"
+trap 'stop_game; kill "$WMPID" 2>/dev/null; wait "$WMPID" 2>/dev/null; rm -rf "$wmdir"' EXIT
+start_openbox "$wmdir"
 
 # The window's two states, each with where the picture stands in it.
 fullscreen() {

@@ -230,3 +230,27 @@ word() {
       grep -vE '^\[(New LWP|New Thread|Thread debugging)' <<<"$out")"
   fi
 }
+
+# start_openbox DIR: a window manager for the test's display, openbox on a
+# configuration of its own (written in DIR, with its output) binding no key
+# or button, so that F11, Alt+Enter and every click reach the game whatever
+# the machine's own configuration says. It is up once it names itself on the
+# root window; WMPID is its process, for the test's end to stop.
+start_openbox() {
+  cat >"$1/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+XML
+  openbox --sm-disable --config-file "$1/openbox.xml" >"$1/openbox.log" 2>&1 &
+  WMPID=$!
+  wait_until 20 wm_up || fail "openbox did not come up; it said: $(cat "$1/openbox.log")"
+}
+wm_up() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+}

@@ -11,7 +11,7 @@ screen=${1:?screen size, WIDTHxHEIGHT}
 sw=${screen%x*} sh=${screen#*x}
 actual=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 [ "$actual" = "$screen" ] || fail "the display's screen is $actual, not the $screen this test is for (XVFB_SCREEN)"
-start_openbox
+start_wm
 
 state() { xprop -id "$win" _NET_WM_STATE 2>/dev/null; }
 fullscreen() {

@@ -164,28 +164,11 @@ begin_wine_test() {
   trap stop_game EXIT
 }
 
-# start_openbox: a window manager for the test's display, openbox on a
-# configuration of its own binding no key or button, so that every key and
-# click reaches the game; it is up once it names itself on the root window,
-# and it goes when the test ends.
-start_openbox() {
-  cat >"$LOGDIR/openbox.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <keyboard></keyboard>
-  <mouse></mouse>
-</openbox_config>
-XML
-  openbox --sm-disable --config-file "$LOGDIR/openbox.xml" >"$LOGDIR/openbox.log" 2>&1 &
-  WMPID=$!
+# start_wm: openbox for the test's display (see e2e.sh), its files in the
+# log folder; it goes when the test ends.
+start_wm() {
   trap 'stop_game; kill "$WMPID" 2>/dev/null; wait "$WMPID" 2>/dev/null' EXIT
-  wait_until 20 wm_up || fail "openbox did not come up; it said: $(cat "$LOGDIR/openbox.log")"
-}
-wm_up() {
-  local check
-  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+  start_openbox "$LOGDIR"
 }
 
 # look: a picture of the window whose id is in win, in NOW, for the checks
