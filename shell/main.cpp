@@ -5,7 +5,6 @@
 // when the models, read before main, were done.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
