@@ -96,12 +96,9 @@ const char* const soundfonts[] = {
     "/usr/share/soundfonts/default.sf3",
 };
 
-// The mix, set by measure: a whole round of the music plays at about
-// -26 dBFS RMS and the first 400 ms of an explosion 6 dB above it, so a hit
-// stands out without drowning the tune. The explosion's own peak is what
-// limits both: one started every 200 ms over the loudest bar still peaks
-// below -1.5 dBFS. The levels were first set in steps of 128: the music's
-// 31 of them on a scale whose top is the synthesiser's gain of 1.2.
+// The music's level in the mix, set by measure with the explosion's (see
+// sdl_mixer.cpp): 31 steps of 128 on a scale whose top is the synthesiser's
+// gain of 1.2.
 constexpr float musicgain = 31 * 1.2f / 128;
 
 // FluidSynth writes its messages to standard error on its own: a line for

@@ -21,11 +21,10 @@ namespace {
 // limits both: one started every 200 ms over the loudest bar still peaks
 // below -1.5 dBFS. The levels were first set in steps of 128: the music's
 // 31 of them on a scale whose top is the synthesiser's gain of 1.2.
+// The music's level is the synthesiser's gain (fluid_music.cpp).
 constexpr int soundvolume = 85;  // of 128
 
-
 constexpr int framebytes = 4;  // 16-bit stereo
-
 
 // The music is rendered in blocks of this many frames, and the synthesiser's
 // player moves on once a block: the music's rounds are seen ending to the block.
