@@ -9,7 +9,6 @@
 
 #include <mmsystem.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
