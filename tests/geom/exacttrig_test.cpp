@@ -1,9 +1,9 @@
 // The carried sine and cosine: the nearest double to the true value at
-// points where the C libraries' last bits differ (their values worked out
-// in quadruple precision), the edges of their domain, a sweep in which
-// they stay within an ulp of the system's, and the game's own sway, whose
-// single-precision results are the system's, bit for bit, as recorded
-// games rely on.
+// points where the C libraries' last bits differ and at the largest and the
+// hardest arguments (their values worked out in quadruple precision), the
+// edges of their domain, a sweep in which they stay within an ulp of the
+// system's, and the game's own sway, whose single-precision results are the
+// system's, bit for bit, as recorded games rely on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +37,15 @@ const Case cases[] = {
     {"Negative", -17.75, 0x1.c831eade0b653p-1, 0x1.d0e33cd3d799cp-2},
     {"Tiny", 0x1.12e0be826d695p-30, 0x1.12e0be826d695p-30, 1.0},
     {"NearTheTopOfTheRange", 700000.0, 0x1.fb44bc68252a3p-3, -0x1.f00bb84d2e073p-1},
+    // Past the quick reduction by parts of pi/2, where the bits of 2/pi reduce.
+    {"WhereTheQuickReductionEnds", 800000.0, -0x1.20f02e8178612p-2, 0x1.eb31f58234b5ep-1},
+    {"TheSwayAtTheLastTick", 0x1.9999b6p+19, -0x1.979920ade9f9fp-4, 0x1.fd756a677e76dp-1},
+    {"TenToTheTwentyTwo", 1e22, -0x1.b453ab76bf397p-1, 0x1.0be2cef01c8f4p-1},
+    {"TheLargestFloat", 0x1.fffffep+127, -0x1.0b33665089575p-1, 0x1.b4bf2c79bdfcep-1},
+    {"TheLargestDouble", 0x1.fffffffffffffp+1023, 0x1.452fc98b34e97p-8, -0x1.fffe62ecfab75p-1},
+    // The float and the double nearest a multiple of pi/2.
+    {"TheFloatNearestAQuarterTurn", 0x1.f37c8ap+95, 0x1p+0, -0x1.bbdd52a58eafbp-30},
+    {"TheDoubleNearestAQuarterTurn", 0x1.6ac5b262ca1ffp+849, 0x1p+0, -0x1.14ae72e6ba22fp-61},
 };
 
 class ExacttrigNearest : public ::testing::TestWithParam<Case> {};
