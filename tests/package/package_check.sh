@@ -5,18 +5,22 @@
 # menu entry, from a folder of nothing, to its menu; and, its files taken
 # away, saying so in its line and its box with status 1 (a headless replay:
 # its line alone, status 2).
-#   package_check.sh DIST VERSION APPID BOXLOG_LIBRARY
+# Its data folder holds the game's files, the FILEs, and nothing else.
+#   package_check.sh DIST VERSION APPID BOXLOG_LIBRARY FILE...
 source "$E2ELIB"
 source "$(dirname "$E2ELIB")/errors.sh"
 dist=${1:?folder of the package} version=${2:?version} appid=${3:?application id}
 BOXLIB=${4:?the box-logging library}
+shift 4
+gamefiles=("$@")
+[ ${#gamefiles[@]} -gt 0 ] || fail "no game files named"
 scratch=$(mktemp -d)
 trap 'stop_game; rm -rf "$scratch"' EXIT
 
 shopt -s nullglob
 debs=("$dist"/orbivane_*.deb)
 shopt -u nullglob
-[ ${#debs[@]} -eq 1 ] || fail "dist/ holds ${#debs[@]} packages, not one (run scripts/package.sh)"
+[ ${#debs[@]} -eq 1 ] || fail "$dist holds ${#debs[@]} packages, not one (run scripts/package.sh)"
 deb=${debs[0]}
 [ "$(basename "$deb")" = "orbivane_${version}_$(dpkg --print-architecture).deb" ] ||
   fail "the package is $(basename "$deb"), not orbivane_${version}_$(dpkg --print-architecture).deb"
@@ -42,6 +46,10 @@ dpkg-deb -x "$deb" "$root"
 # Nothing outside Debian's places for a game's files.
 stray=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(games|lib/games/orbivane|share/(games/orbivane|applications|metainfo|man/man6|doc/orbivane|icons/hicolor))/' || true)
 [ -z "$stray" ] || fail "files outside the game's places: $stray"
+installed=$(cd "$root/usr/share/games/orbivane" && ls -A | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${gamefiles[@]}" | LC_ALL=C sort)
+[ "$installed" = "$wanted" ] || fail "the data folder holds $(echo $installed), not the game's files $(echo $wanted)"
+echo "data: the game's ${#gamefiles[@]} files and no other"
 
 metainfo=$root/usr/share/metainfo/$appid.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.txt" 2>&1 ||
