@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <sstream>
-#include <string>
 
 #include "geom/exacttrig.h"
 #include "tests/support/casename.h"
