@@ -299,8 +299,10 @@ const Hostile hostiles[] = {
     {"a game version with a line break", closed(text("orbivane-replay 1\n") + Bytes{2, '1', '\n'}, 0, 50, 2),
      "not plain text"},
     {"bytes after its end", closed(header() + Bytes{0x04}, 1, 50, 2) + Bytes{1, 2, 3}, "goes on for 3 bytes"},
+    {"a byte after its end", closed(header() + Bytes{0x04}, 1, 50, 2) + Bytes{1}, "goes on for 1 byte after"},
+    {"a summary of one tick that holds two", closed(header() + Bytes{0x24}, 1, 50, 2), "summary says 1 tick, but it holds 2"},
     {"a tick changed", flipped(closed(header() + Bytes{0x04, 0x04}, 2, 50, 2), header().size()), "checksum"},
-    {"format 1: a summary with no checksum", header(1) + Bytes{0x04, 0xFF, 0x01, 50, 2}, "cut short after 1 ticks"},
+    {"format 1: a summary with no checksum", header(1) + Bytes{0x04, 0xFF, 0x01, 50, 2}, "cut short after 1 tick:"},
     {"format 1: a summary with an end hash", closed(header(1) + Bytes{0x04}, 1, 50, 2, 2), "goes on for 8 bytes"},
     {"a hash after tick 5", closed(header() + Bytes{0x84} + hashbytes(1), 5, 50, 2), "a world's hash where none belongs"},
     {"a hash before any tick", closed(header() + hashbytes(1), 0, 50, 2), "a world's hash where none belongs"},
@@ -317,6 +319,14 @@ const Hostile hostiles[] = {
     {"a format-2 header cut in its digest", cutheader(), "cut short after 0 ticks"},
 };
 INSTANTIATE_TEST_SUITE_P(Bytes, RecordingRefused, ::testing::ValuesIn(hostiles), casename::byname());
+
+// One tick is said as one: the summary's line and the count of ticks.
+TEST(RecordingLines, OneTickIsSaidInTheSingular) {
+    EXPECT_EQ(summaryline(Summary{1, 100, Ending::left}), "1 tick, health 100%, left");
+    EXPECT_EQ(summaryline(Summary{0, 100, Ending::left}), "0 ticks, health 100%, left");
+    EXPECT_EQ(summaryline(Summary{43253, 60, Ending::won}), "43253 ticks, health 60%, won");
+    EXPECT_EQ(tickcount(2), "2 ticks");
+}
 
 // A format-1 recording cut anywhere (a run killed before its end leaves
 // one) is refused as cut, never taken for a shorter game; the line counts
