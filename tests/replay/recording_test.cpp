@@ -380,6 +380,53 @@ TEST(RecordingCut, EveryFormat2CutReadsWhatItHolds) {
     EXPECT_EQ(lastticks, want.summary.ticks) << "cut in its summary, it holds every tick";
 }
 
+// A format-2 recording cut anywhere holds exactly the runs and hashes whose
+// every byte is before the cut: a run cut in its count, or a hash cut in
+// its eight bytes, is not there at all, never a run of the ticks a count's
+// first byte would give. What each cut holds is told by writing the file
+// piece by piece, as the recorder does.
+TEST(RecordingCut, EveryFormat2CutHoldsItsWholePiecesAlone) {
+    const Recording games[] = {sample(), endsonahash(), longestinterval()};
+    for (const Recording& want : games) {
+        // After each piece: the bytes written, the ticks and the hashes they hold.
+        struct Piece {
+            std::size_t end;
+            std::uint64_t ticks;
+            std::size_t hashes;
+        };
+        Bytes bytes = encodeheader(want.version, want.start, want.models, want.format, want.interval);
+        const std::size_t headersize = bytes.size();
+        std::vector<Piece> pieces = {{headersize, 0, 0}};
+        const std::uint64_t interval = static_cast<std::uint64_t>(want.interval);
+        std::uint64_t ticks = 0;
+        for (const Tickrun& run : want.runs) {
+            std::uint64_t left = run.count;
+            while (left > 0) {
+                const std::uint64_t n = std::min(left, interval - ticks % interval);
+                appendrun(bytes, Tickrun{run.code, n});
+                ticks += n;
+                left -= n;
+                pieces.push_back({bytes.size(), ticks, pieces.back().hashes});
+                if (ticks % interval == 0) {
+                    appendhash(bytes, want.hashes[ticks / interval - 1]);
+                    pieces.push_back({bytes.size(), ticks, pieces.back().hashes + 1});
+                }
+            }
+        }
+        const Bytes whole = encoderecording(want);
+        ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), whole.begin())) << "written as the recorder writes it";
+        std::size_t held = 0;  // the last piece wholly before the cut
+        for (std::size_t size = headersize; size < bytes.size(); ++size) {
+            while (held + 1 < pieces.size() && pieces[held + 1].end <= size) ++held;
+            const Readrecording got = decoderecording(whole.data(), size);
+            ASSERT_EQ(got.fault, "") << "cut to " << size << " bytes";
+            EXPECT_EQ(got.recording.summary.ticks, pieces[held].ticks) << "cut to " << size << " bytes";
+            EXPECT_EQ(tickcodes(got.recording).size(), pieces[held].ticks) << "cut to " << size << " bytes";
+            EXPECT_EQ(got.recording.hashes.size(), pieces[held].hashes) << "cut to " << size << " bytes";
+        }
+    }
+}
+
 // The checksum, or the reading before it, catches every bit flipped
 // anywhere in a format-1 file.
 TEST(RecordingDamage, EveryFlippedBitIsRefused) {
