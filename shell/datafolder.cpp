@@ -10,17 +10,12 @@
 
 namespace {
 
-// A path as its text (UTF-8), normalised: one kind of separator, no "." or
-// "..", no trailing separator; on Windows, where the case of a letter names
-// the same file, in one case.
+// A path as its text (UTF-8), normalised as the system's paths are: one
+// kind of separator, no "." or "..", no trailing separator. Two spellings
+// the text does not tell apart (a letter's case on Windows, a link) are
+// left to the folders on disk.
 std::string normalised(const std::string& path) {
-    std::string s = path;
-#ifdef _WIN32
-    std::replace(s.begin(), s.end(), '\\', '/');
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-#endif
-    s = std::filesystem::u8path(s).lexically_normal().generic_u8string();
+    std::string s = std::filesystem::u8path(path).lexically_normal().generic_u8string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
 }

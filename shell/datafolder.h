@@ -15,7 +15,8 @@
 bool holdsgamefile(const std::string& folder);
 
 // True when the two paths name the same folder: the same text once
-// normalised (letters' case aside on Windows), or the same folder on disk.
+// normalised, or the same folder on disk (through a link, or in another
+// case on Windows).
 bool samefolder(const std::string& a, const std::string& b);
 
 // The folders the game's files may be in besides the working folder, in the
