@@ -31,7 +31,7 @@ struct Datafolder {
     bool found = true;                  // false: nowhere holds the game's files
     std::string moveto;                 // the folder to change to; empty to stay
     std::vector<std::string> lookedin;  // every folder looked in, the working one first, each once
-    std::vector<std::string> behind;    // with --data: where the files the folder moved to lacks are read from, in order
+    std::vector<std::string> behind;    // with --data: where the files moveto lacks are read from, in order
     static constexpr std::size_t nonerefused = static_cast<std::size_t>(-1);
     std::size_t refused = nonerefused;  // the --data folder, by its place, that holds none of the files
 };

@@ -93,7 +93,8 @@ void movetodatafolder() {
         std::vector<std::string> data;
         for (const std::string& folder : o.data) data.push_back(playerfile(folder));
         d = choosedatafolders(workingfolder(), data, datafoldercandidates(programfolder()));
-        if (d.refused != Datafolder::nonerefused) refuse("--data " + o.data[d.refused] + " holds none of the game's files");
+        if (d.refused != Datafolder::nonerefused)
+            refuse("--data " + o.data[d.refused] + " holds none of the game's files");
     } else {
         d = finddatafolder(workingfolder(), datafoldercandidates(programfolder()));
     }

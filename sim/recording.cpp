@@ -268,7 +268,8 @@ bool readsummary(Reader& in, const std::uint8_t* data, Recording& r) {
     std::uint32_t stored = 0;
     if (!in.word(&stored)) return false;
     if (in.left() != 0) {
-        in.fail("it goes on for " + std::to_string(in.left()) + (in.left() == 1 ? " byte" : " bytes") + " after its end");
+        const char* bytes = in.left() == 1 ? " byte" : " bytes";
+        in.fail("it goes on for " + std::to_string(in.left()) + bytes + " after its end");
         return false;
     }
     if (crc32(0, data, summed) != stored) {
@@ -446,7 +447,8 @@ Readrecording readrecordingfile(const char* path) {
     std::string cannot;
     const auto bytes = readregularfile(path, largestrecording, &toolarge, &cannot);
     if (!bytes) {
-        result.fault = toolarge ? "it grew larger than any recording while it was read" : "it cannot be read: " + cannot;
+        result.fault =
+            toolarge ? "it grew larger than any recording while it was read" : "it cannot be read: " + cannot;
         return result;
     }
     return decoderecording(bytes->data(), bytes->size());
