@@ -1,8 +1,11 @@
 // The files the game reads from its data folder, each named here once: the
 // thirteen models (name, file stem and scale), the glyph font, the music and
-// the window's icon. The model table, start-up and the search for the data
-// folder all take their names from here.
+// the window's icon, and where each is read from. The model table, start-up
+// and the search for the data folder all take their names from here.
 #pragma once
+
+#include <string>
+#include <vector>
 
 // X(global, "stem", scale) for each model: read from stem.obj and stem.mtl.
 #define ORBIVANE_MODELS(X)                                \
@@ -35,3 +38,17 @@ constexpr const char* gamefiles[] = {
 #undef ORBIVANE_MODEL_FILES
     ORBIVANE_FONT_STEM ".obj", ORBIVANE_FONT_STEM ".mtl", ORBIVANE_MUSIC_FILE, ORBIVANE_ICON_FILE,
 };
+
+// Where a game file is read from: the working folder, which holds the
+// player's files (the folder --data named), and behind it, one after
+// another, the folders that hold the files it lacks (the other --data
+// folders, then the installed files or the build's). Set once, before the
+// models are read; none at first, when every file is read from the working
+// folder alone.
+void setgamefolders(const std::vector<std::string>& behind);
+
+// The path name is read from: name itself when it stands in the working
+// folder, or when it stands in none of the folders behind it (so that its
+// box and its line say it is missing where the player's files are); else
+// name in the first folder behind that holds it.
+std::string gamefile(const char* name);

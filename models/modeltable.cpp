@@ -1,4 +1,4 @@
-// The thirteen models, read from the working directory before the game starts,
+// The thirteen models, read from the data folder before the game starts,
 // in a library of their own so that only programs that want them load them.
 #include "models/modeltable.h"
 
@@ -9,7 +9,9 @@
 #define ORBIVANE_MODELS_FOLDER ""
 #endif
 
-#define ORBIVANE_READ_MODEL(global, stem, scale) \
-    Wavefront global(ORBIVANE_MODELS_FOLDER stem ".obj", ORBIVANE_MODELS_FOLDER stem ".mtl", scale);
+// Each file is looked for where gamefile says (models/gamefiles.h).
+#define ORBIVANE_READ_MODEL(global, stem, scale)                                                     \
+    Wavefront global(gamefile(ORBIVANE_MODELS_FOLDER stem ".obj").c_str(),                          \
+                     gamefile(ORBIVANE_MODELS_FOLDER stem ".mtl").c_str(), scale);
 ORBIVANE_MODELS(ORBIVANE_READ_MODEL)
 #undef ORBIVANE_READ_MODEL

@@ -63,7 +63,10 @@ void Newfont::loadfile(const char* objfile, const char* mtlfile, float scale) {
             namefile("could not open material file", mtlfile);
             return;
         }
-        if (!readmaterials(mtl.get())) {
+        bool longline = false;
+        const bool read = readmaterials(mtl.get(), &longline);
+        if (longline) namefile(longlinetext, mtlfile);
+        if (!read) {
             namefile("no materials in material file", mtlfile);
             return;
         }
@@ -74,12 +77,14 @@ void Newfont::loadfile(const char* objfile, const char* mtlfile, float scale) {
         namefile("could not open file", objfile);
         return;
     }
-    readgeometry(obj.get(), scale);
+    bool longline = false;
+    readgeometry(obj.get(), scale, &longline);
+    if (longline) namefile(longlinetext, objfile);
 }
 
-bool Newfont::readmaterials(std::FILE* mtl) { return readobjmaterials(mtl, materials); }
+bool Newfont::readmaterials(std::FILE* mtl, bool* longline) { return readobjmaterials(mtl, materials, longline); }
 
-void Newfont::readgeometry(std::FILE* obj, float scale) {
+void Newfont::readgeometry(std::FILE* obj, float scale, bool* longline) {
     Objreader reader(obj, materials, scale);
     for (Objreader::Line line = reader.next(); line != Objreader::Line::end; line = reader.next()) {
         if (line == Objreader::Line::position)
@@ -100,6 +105,7 @@ void Newfont::readgeometry(std::FILE* obj, float scale) {
         glyph.resize(kept);
     }
     for (Vector& v : vertices) v[1] = bandy(v[1]);
+    if (longline != nullptr && reader.longline) *longline = true;
 }
 
 void Newfont::addface(const Face& f) {

@@ -49,10 +49,11 @@ public:
     // loading must stop, readgeometry reads the faces into their glyphs
     // (dropping those that name a position not read before them, or no
     // normal the file holds) and then moves every position into its band,
-    // buildcharmap comes last.
+    // buildcharmap comes last. When longline is given, it is set once a
+    // line longer than a read takes was met.
     void resetextents();
-    bool readmaterials(std::FILE* mtl);
-    void readgeometry(std::FILE* obj, float scale);
+    bool readmaterials(std::FILE* mtl, bool* longline = nullptr);
+    void readgeometry(std::FILE* obj, float scale, bool* longline = nullptr);
     void buildcharmap();
 
 private:

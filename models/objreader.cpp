@@ -21,6 +21,25 @@ namespace {
 // and the rest of it is looked at as a line of its own.
 constexpr int linesize = 2048;
 
+// The next piece of a line, as fgets takes it: at most 2047 characters, the
+// line's end included; false at the file's end. A piece that fills the
+// buffer without the line's end, with more of the file after it, is a line
+// longer than a read takes: longline is set. The last byte is marked
+// first, since only a full read writes the terminating zero there; so the
+// test holds for pieces with zero bytes in them too.
+bool readpiece(std::FILE* file, char (&line)[linesize], bool* longline) {
+    line[linesize - 1] = 1;
+    if (std::fgets(line, linesize, file) == nullptr) return false;
+    if (line[linesize - 1] == '\0' && line[linesize - 2] != '\n') {
+        const int next = std::getc(file);
+        if (next != EOF) {
+            std::ungetc(next, file);
+            *longline = true;
+        }
+    }
+    return true;
+}
+
 // A keyword counts only at the very start of a line, and case matters.
 bool startswith(const char* line, const char* keyword) {
     return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
@@ -135,12 +154,13 @@ void namefile(const char* what, const char* file) {
     std::fprintf(stderr, "orbivane: %s: %s\n", what, path.c_str());
 }
 
-bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials) {
+bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials, bool* longline) {
     // The record under construction. A "Ka " before any name appends a
     // material with an empty name.
     Objmaterial current{};
     char line[linesize];
-    while (std::fgets(line, linesize, mtl) != nullptr) {
+    bool cut = false;
+    while (readpiece(mtl, line, &cut)) {
         if (startswith(line, "newmtl ")) {
             // A line without a name leaves the record's name as it was.
             readname(line + 7, current.name);
@@ -150,6 +170,7 @@ bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials) {
             materials.push_back(current);
         }
     }
+    if (longline != nullptr && cut) *longline = true;
     if (materials.empty()) {
         showerror("could not find any materials in material file");
         return false;
@@ -166,7 +187,7 @@ Objreader::Objreader(std::FILE* obj, const std::vector<Objmaterial>& materials, 
 
 Objreader::Line Objreader::next() {
     char line[linesize];
-    while (std::fgets(line, linesize, file) != nullptr) {
+    while (readpiece(file, line, &longline)) {
         float three[3];
         if (startswith(line, "v ")) {
             readthree(line + 2, three);

@@ -51,14 +51,20 @@ Objfile openregular(const char* path);
 // the path from the working folder the file was looked for in.
 void namefile(const char* what, const char* file);
 
+// What standard error says, with the file's name, of a file holding a line
+// longer than a read takes: it is read in pieces, each looked at as a line
+// of its own, so that the file gives little or nothing of what it holds.
+constexpr const char* longlinetext = "a line of more than 2047 characters, read in pieces";
+
 // Reads a material file, appending to materials. "newmtl " names the record
 // being built and each "Ka " line appends a copy of it with its colour, so a
 // material exists only once it has a colour; components a short "Ka " line
 // does not give are 0. A "newmtl " line without a name leaves the name as
 // it was. Shows
 // the error box and returns false when materials is still empty afterwards:
-// loading must stop.
-bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials);
+// loading must stop. When longline is given, it is set once a line longer
+// than a read takes was met.
+bool readobjmaterials(std::FILE* mtl, std::vector<Objmaterial>& materials, bool* longline = nullptr);
 
 // Walks a geometry file line by line and hands out what each line gives.
 // "usemtl " lines are taken on the way: the current material becomes the
@@ -82,6 +88,8 @@ public:
     // The face: its first three corners' indexes, from 0, and the current
     // material. Texture indexes are read and dropped.
     Objface face{};
+    // Set once a line longer than a read takes was met (see longlinetext).
+    bool longline = false;
 
 private:
     std::FILE* file;

@@ -26,7 +26,10 @@ void Wavefront::loadfile(const char* objfile, const char* mtlfile, float scale) 
             namefile("could not open material file", mtlfile);
             return;
         }
-        if (!readmaterials(mtl.get())) {
+        bool longline = false;
+        const bool read = readmaterials(mtl.get(), &longline);
+        if (longline) namefile(longlinetext, mtlfile);
+        if (!read) {
             namefile("no materials in material file", mtlfile);
             return;
         }
@@ -40,12 +43,16 @@ void Wavefront::loadfile(const char* objfile, const char* mtlfile, float scale) 
         namefile("could not open file", objfile);
         return;
     }
-    readgeometry(obj.get(), scale);
+    bool longline = false;
+    readgeometry(obj.get(), scale, &longline);
+    // The file is read as every file is; what a line cut in pieces gave is
+    // kept, and the player is told which file it was.
+    if (longline) namefile(longlinetext, objfile);
 }
 
-bool Wavefront::readmaterials(std::FILE* mtl) { return readobjmaterials(mtl, materials); }
+bool Wavefront::readmaterials(std::FILE* mtl, bool* longline) { return readobjmaterials(mtl, materials, longline); }
 
-void Wavefront::readgeometry(std::FILE* obj, float scale) {
+void Wavefront::readgeometry(std::FILE* obj, float scale, bool* longline) {
     box = emptybox;
     Objreader reader(obj, materials, scale);
     for (;;) {
@@ -78,6 +85,7 @@ void Wavefront::readgeometry(std::FILE* obj, float scale) {
             for (const Face& f : faces)
                 if (faceheld(f, vertices.size(), normals.size(), materials.size())) faces[kept++] = f;
             faces.resize(kept);
+            if (longline != nullptr && reader.longline) *longline = true;
             return;
         }
         }

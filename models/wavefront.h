@@ -37,8 +37,10 @@ public:
     // memory streams. readmaterials shows the error box for a file without
     // materials and returns false, when loading must stop. readgeometry drops
     // faces that name no position, normal or material the model holds.
-    bool readmaterials(std::FILE* mtl);
-    void readgeometry(std::FILE* obj, float scale);
+    // When longline is given, it is set once a line longer than a read
+    // takes was met.
+    bool readmaterials(std::FILE* mtl, bool* longline = nullptr);
+    void readgeometry(std::FILE* obj, float scale, bool* longline = nullptr);
 
 private:
     void loadfile(const char* objfile, const char* mtlfile, float scale);

@@ -5,11 +5,21 @@
 
 #include "platform/regularfile_side.h"
 
-std::optional<std::vector<unsigned char>> readregularfile(const char* path, std::size_t limit, bool* toolarge) {
+#include <cerrno>
+#include <cstring>
+
+std::optional<std::vector<unsigned char>> readregularfile(const char* path, std::size_t limit, bool* toolarge,
+                                                         std::string* why) {
     bool large = false;
     if (toolarge != nullptr) *toolarge = false;
+    // The opening's error, when it fails, is the system's reason; one that
+    // opened but is no regular file fails with none.
+    errno = 0;
     const int fd = openregularfile(path);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        if (why != nullptr) *why = errno != 0 ? std::strerror(errno) : "it is no longer a regular file";
+        return std::nullopt;
+    }
     const long long size = regularfilesize(fd);
     if (size < 0 || static_cast<unsigned long long>(size) > limit) {
         if (toolarge != nullptr) *toolarge = size > 0;

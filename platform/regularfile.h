@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Opens path for reading when it names a regular file, and returns its
@@ -26,6 +27,8 @@ std::FILE* openregularstream(const char* path);
 // reads more than limit bytes (and one to tell), whatever the file says of
 // its size or grows to while it is read; a file cut short while read gives
 // what was there. When toolarge is given, it tells whether the file was
-// turned away for its size alone.
+// turned away for its size alone; when why is given, it takes the system's
+// reason a file could not be opened ("Permission denied"), or that it is no
+// regular file.
 std::optional<std::vector<unsigned char>> readregularfile(const char* path, std::size_t limit,
-                                                         bool* toolarge = nullptr);
+                                                         bool* toolarge = nullptr, std::string* why = nullptr);

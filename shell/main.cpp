@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backdrop/skycube.h"
+#include "models/gamefiles.h"
 #include "platform/platform.h"
 #include "shell/datafolder.h"
 #include "shell/game.h"
@@ -75,10 +76,12 @@ void takecommandline(const std::vector<std::string>& args) {
 }
 
 // The models read their files from the working folder as the program
-// starts. Asked for a folder with --data (the installed launcher asks for
-// the installed files), the game reads from there; otherwise, run from a
-// folder that holds none of the game's files, it moves to the folder its
-// installation or its build put them in first.
+// starts. Asked for folders with --data (the installed launcher asks for
+// the installed files, and a player's own folder lies over them), the game
+// moves to the last one and reads from there each file it holds, every
+// other from the folders behind it; otherwise, run from a folder that holds
+// none of the game's files, it moves to the folder its installation or its
+// build put them in first.
 void movetodatafolder() {
     static bool moved = false;
     if (moved) return;
@@ -86,8 +89,12 @@ void movetodatafolder() {
     const Options& o = options();
     Datafolder d;
     if (!o.data.empty()) {
-        if (!holdsgamefile(o.data)) refuse("--data " + o.data + " holds none of the game's files");
-        d.moveto = o.data;
+        // Named from where the player stands, before the game moves.
+        std::vector<std::string> data;
+        for (const std::string& folder : o.data) data.push_back(playerfile(folder));
+        d = choosedatafolders(workingfolder(), data, datafoldercandidates(programfolder()));
+        if (d.refused != Datafolder::nonerefused)
+            refuse("--data " + o.data[d.refused] + " holds none of the game's files");
     } else {
         d = finddatafolder(workingfolder(), datafoldercandidates(programfolder()));
     }
@@ -104,6 +111,7 @@ void movetodatafolder() {
                      why.c_str());
         endprocess(options().headless ? 2 : 1);
     }
+    setgamefolders(d.behind);
 }
 
 // Runs before every ordinary static object (the models among them), so it

@@ -58,9 +58,12 @@ Commandline readcommandline(int argc, const char* const* argv) {
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (takevalue("--record", "a file to write the games to", argc, argv, &i, &o.record, &line.fault) ||
-                   takevalue("--replay", "a recording to show", argc, argv, &i, &o.replay, &line.fault) ||
-                   takevalue("--data", "a folder holding the game's files", argc, argv, &i, &o.data, &line.fault)) {
+                   takevalue("--replay", "a recording to show", argc, argv, &i, &o.replay, &line.fault)) {
             if (!line.fault.empty()) return line;
+        } else if (std::string folder;
+                   takevalue("--data", "a folder holding the game's files", argc, argv, &i, &folder, &line.fault)) {
+            if (!line.fault.empty()) return line;
+            o.data.push_back(folder);
         } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             const bool joined = arg != "--scale";
             if (!joined && i + 1 >= argc) {
@@ -97,7 +100,8 @@ std::string usagetext() {
            "  --headless     with --replay: no window, no sound; replay at full speed, print\n"
            "                 \"<ticks> ticks, health <h>%, <won|lost|left>\" and end with 0\n"
            "                 when that is the recording's summary, 1 when it is not\n"
-           "  --data DIR     read the game's models, font, music and icon from DIR\n"
+           "  --data DIR     read those of the game's models, font, music and icon that DIR\n"
+           "                 holds from DIR, the others from the installed ones\n"
            "  --help         show this text and end\n"
            "  --version      show the version and end\n"
            "\n"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Options {
     bool help = false;        // --help: show the usage and end
@@ -13,7 +14,7 @@ struct Options {
     std::string record;       // --record FILE: write each game of the run to FILE
     std::string replay;       // --replay FILE: show the game recorded in FILE
     bool headless = false;    // --headless: with --replay, check the recording without a window
-    std::string data;         // --data DIR: read the game's files from DIR
+    std::vector<std::string> data;  // --data DIR, each in the order given: the game's files DIR holds are read from it
 };
 
 // What reading the command line found: the options, or the one line that
@@ -24,8 +25,10 @@ struct Commandline {
 };
 
 // Reads the arguments after the program's name. An option may be given
-// more than once; the last one counts. An option's value follows it as the
-// next argument or after "=".
+// more than once; the last one counts, but for --data, where each counts
+// (the installed launcher names the installed files, a player's own folder
+// after it lies over them). An option's value follows it as the next
+// argument or after "=".
 Commandline readcommandline(int argc, const char* const* argv);
 
 // The text of --help: the usage, every option and the controls.

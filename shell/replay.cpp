@@ -354,7 +354,7 @@ int checkreplay(const std::string& version) {
     Replay& p = replay();
     p.on = false;
     const Recording& r = p.recording;
-    std::string line = r.cut ? std::to_string(got.ticks) + " ticks, health " + std::to_string(got.health) + "%"
+    std::string line = r.cut ? tickcount(got.ticks) + ", health " + std::to_string(got.health) + "%"
                              : summaryline(got);
     int status = 0;
     if (r.format < 2) {
@@ -368,9 +368,16 @@ int checkreplay(const std::string& version) {
             status = 1;
         }
     } else {
+        // Models that differ only where no hash saw it (a damaged form, the
+        // explosion, whose boxes decide no hit; a mothership never reached)
+        // made the same game: every hash agreeing, the replay is the game
+        // recorded, and the models are only said on standard error.
         const std::string parting = partingline();
         const bool summarydiffers = !r.cut && !(got == r.summary);
-        if (!parting.empty() || summarydiffers) {
+        if (!p.parted && !summarydiffers && !parting.empty())
+            std::fprintf(stderr, "orbivane: %s, but the replay agrees with the recording at every hash\n",
+                         parting.c_str());
+        if (p.parted || summarydiffers) {
             status = 1;
             line += "; " + (parting.empty() ? std::string("the replay parts from the recording") : parting);
             if (summarydiffers) line += "; the recording says " + summaryline(r.summary);

@@ -86,6 +86,8 @@ std::string partingline();
 // --replay FILE --headless: replays the loaded recording at full speed with
 // no window and no sound, prints its summary line, and returns 0 when every
 // hash and its summary agree, 1 when the replay parts from it (the line says
-// where), 2 when the line cannot be written. A recording cut short is
-// replayed to its cut and its line ends in "cut short".
+// where, and that the models differ when they do), 2 when the line cannot be
+// written. Models that differ from the recording's while every hash agrees
+// are said on standard error, and the status stays 0. A recording cut short
+// is replayed to its cut and its line ends in "cut short".
 int checkreplay(const std::string& version);

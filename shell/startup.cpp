@@ -26,7 +26,7 @@ int musicretrypause(int failures) {
 void MusicThread() {
     // Whether the open worked or not, the game may go on: without the piece
     // or a device it runs silently.
-    openmusic(gamemusicfile);
+    openmusic(gamefile(gamemusicfile).c_str());
     musicrolling = true;
     int failures = 0;
     for (;;) {
@@ -57,9 +57,9 @@ int orbivanemain() {
     // Reading the music with its soundfont takes a good part of start-up and
     // needs nothing else, so it runs beside the next steps; the music
     // thread's open at the end takes what was read.
-    readmusicahead(gamemusicfile);
+    readmusicahead(gamefile(gamemusicfile).c_str());
 
-    void* window = openwindow("Orbivane", window_width, window_height, gameiconfile, WndProc);
+    void* window = openwindow("Orbivane", window_width, window_height, gamefile(gameiconfile).c_str(), WndProc);
     if (window == nullptr) {
         showerror("could not open the game window");
         return 1;
@@ -68,7 +68,7 @@ int orbivanemain() {
 
     // The font reads its files now; a missing one is reported and the game
     // goes on with whatever glyphs were read.
-    nf = new Newfont(gamefontobj, gamefontmtl, 1.0f);
+    nf = new Newfont(gamefile(gamefontobj).c_str(), gamefile(gamefontmtl).c_str(), 1.0f);
     startupmark("font");
 
     // The sky box paints and uploads its texture: it needs the context too.

@@ -68,7 +68,7 @@ public:
     void cut() {
         if (failed()) return;
         ranout = true;
-        fail("it is cut short after " + std::to_string(ticksread) + " ticks: the rest and its summary are missing");
+        fail("it is cut short after " + tickcount(ticksread) + ": the rest and its summary are missing");
     }
 
     bool byte(std::uint8_t* out) {
@@ -201,7 +201,7 @@ bool readheader(Reader& in, Recording& r) {
     std::uint8_t interval = 0;
     if (!in.word64(&r.models) || !in.byte(&interval)) return false;
     if (interval < shortesthashinterval || interval > longesthashinterval)
-        return in.damaged("a hash every " + std::to_string(interval) + " ticks");
+        return in.damaged("a hash every " + tickcount(interval));
     r.interval = interval;
     return true;
 }
@@ -255,7 +255,7 @@ bool readsummary(Reader& in, const std::uint8_t* data, Recording& r) {
     std::uint8_t health = 0, ending = 0;
     if (!in.varint(&ticks)) return false;
     if (ticks > mostticks) {
-        in.fail("its summary says " + std::to_string(ticks) + " ticks, more than any game (at most " +
+        in.fail("its summary says " + tickcount(ticks) + ", more than any game (at most " +
                 std::to_string(mostticks) + ")");
         return false;
     }
@@ -268,7 +268,8 @@ bool readsummary(Reader& in, const std::uint8_t* data, Recording& r) {
     std::uint32_t stored = 0;
     if (!in.word(&stored)) return false;
     if (in.left() != 0) {
-        in.fail("it goes on for " + std::to_string(in.left()) + " bytes after its end");
+        const char* bytes = in.left() == 1 ? " byte" : " bytes";
+        in.fail("it goes on for " + std::to_string(in.left()) + bytes + " after its end");
         return false;
     }
     if (crc32(0, data, summed) != stored) {
@@ -276,7 +277,7 @@ bool readsummary(Reader& in, const std::uint8_t* data, Recording& r) {
         return false;
     }
     if (ticks != in.ticksread) {
-        in.fail("its summary says " + std::to_string(ticks) + " ticks, but it holds " + std::to_string(in.ticksread));
+        in.fail("its summary says " + tickcount(ticks) + ", but it holds " + std::to_string(in.ticksread));
         return false;
     }
     r.summary = Summary{ticks, health, static_cast<Ending>(ending)};
@@ -313,7 +314,11 @@ const char* endingname(Ending ending) {
 }
 
 std::string summaryline(const Summary& s) {
-    return std::to_string(s.ticks) + " ticks, health " + std::to_string(s.health) + "%, " + endingname(s.ending);
+    return tickcount(s.ticks) + ", health " + std::to_string(s.health) + "%, " + endingname(s.ending);
+}
+
+std::string tickcount(std::uint64_t ticks) {
+    return std::to_string(ticks) + (ticks == 1 ? " tick" : " ticks");
 }
 
 std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
@@ -439,10 +444,11 @@ Readrecording readrecordingfile(const char* path) {
     if (!result.fault.empty()) return result;
 
     bool toolarge = false;
-    const auto bytes = readregularfile(path, largestrecording, &toolarge);
+    std::string cannot;
+    const auto bytes = readregularfile(path, largestrecording, &toolarge, &cannot);
     if (!bytes) {
-        result.fault = toolarge ? "it grew larger than any recording while it was read"
-                                : "it cannot be read (it is no longer a regular file?)";
+        result.fault =
+            toolarge ? "it grew larger than any recording while it was read" : "it cannot be read: " + cannot;
         return result;
     }
     return decoderecording(bytes->data(), bytes->size());

@@ -81,8 +81,11 @@ struct Summary {
     }
 };
 
-// "<ticks> ticks, health <h>%, <won|lost|left>".
+// "<ticks> ticks, health <h>%, <won|lost|left>", "1 tick" for one.
 std::string summaryline(const Summary& summary);
+
+// "1 tick", "0 ticks", "2 ticks".
+std::string tickcount(std::uint64_t ticks);
 
 struct Recording {
     int format = recordingformat;

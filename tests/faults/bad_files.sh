@@ -1,7 +1,8 @@
 # Spoiled files instead of missing ones: files the game may not read, folders
-# where files should be, binary garbage, a 100 MB model and a model of a
-# million faces. Each costs at most its error box; the game reaches its menu
-# within the time reading takes, and closes cleanly.
+# where files should be, binary garbage, a 100 MB model, a model of a
+# million faces, and files of one endless line. Each costs at most its error
+# box; the game reaches its menu within the time reading takes, and closes
+# cleanly.
 source "$E2ELIB"
 source "$(dirname "$E2ELIB")/errors.sh"
 source "$(dirname "$0")/faultlib.sh"
@@ -74,3 +75,18 @@ dir=$(fresh million)
 } >"$dir/bomb.obj"
 check_start "$dir" title ""
 echo "bomb.obj of a million faces: title in ${STARTMS} ms, clean exit"
+
+# 6. Files of one line longer than a read takes: the plane's geometry 256 MB
+#    of zero bytes (a sparse file, no line's end anywhere), the font's on
+#    one line. Each is read in pieces, as any long line is, and gives next to
+#    nothing; no box, but standard error names each file.
+dir=$(fresh longlines)
+rm "$dir/plane.obj"
+truncate -s 256M "$dir/plane.obj"
+tr '\n' ' ' <"$ORBIVANE_ASSETS/myfont.obj" >"$dir/myfont.obj"
+check_start "$dir" window ""
+for name in plane.obj myfont.obj; do
+  grep -qxF "orbivane: a line of more than 2047 characters, read in pieces: $dir/$name" "$GAMELOG" ||
+    fail "$name of one long line: standard error does not name it: $(cat "$GAMELOG")"
+done
+echo "plane.obj of 256 MB of zero bytes, myfont.obj on one line: no box, each named, window in ${STARTMS} ms, clean exit"

@@ -16,6 +16,7 @@
 #include "models/newfont.h"
 #include "models/objreader.h"
 #include "models/wavefront.h"
+#include "tests/support/casename.h"
 #include "tests/support/fakeplatform.h"
 
 namespace {
@@ -220,5 +221,67 @@ TEST(Objreader, OnlyAModelsFaceMayComeBeforeItsPositions) {
     EXPECT_EQ(asmodel(mtl, obj).faces.size(), 2u);
     EXPECT_EQ(asfont(mtl, obj).faces.size(), 1u);
 }
+
+// A line longer than a read takes (2047 characters, its end included) is
+// read in pieces, as ever, and the reader says it met one, so that the
+// player hears which file it was: a file of one long line, or of zero bytes
+// with no line's end at all, gives little or nothing of what it holds.
+struct Longline {
+    const char* name;
+    std::string text;
+    bool cut;          // a line longer than a read takes is met
+    std::size_t read;  // positions the geometry reader takes from it
+};
+
+const std::string position = "v 1 2 3\n";
+
+const Longline longlines[] = {
+    {"short lines", position + position, false, 2},
+    {"a line of 2047 characters with its end", std::string(2046, '#') + "\n" + position, false, 1},
+    {"a line of 2048 characters with its end", std::string(2047, '#') + "\n" + position, true, 1},
+    {"2047 characters at the file's end", position + std::string(2047, '#'), false, 1},
+    {"2048 characters at the file's end", position + std::string(2048, '#'), true, 1},
+    {"a long comment, then a position", std::string(5000, '#') + "\n" + position, true, 1},
+    {"zero bytes and no line's end", std::string(5000, '\0'), true, 0},
+    {"zero bytes within a short line", std::string("v 1 2 3\0\0\n", 10) + position, false, 2},
+    // Pieces of a long line of positions that happen to begin with "v " are
+    // read as positions: the design's splitting, kept.
+    {"positions on one line", std::string(2045, ' ') + "\nv 1 2 3 v 4 5 6 " + std::string(2031, 'x') + "v 7 8 9\n", true, 2},
+};
+
+class Longlines : public testing::TestWithParam<Longline> {};
+
+TEST_P(Longlines, AreReadInPiecesAndSaid) {
+    const Longline& c = GetParam();
+    fake::reset();
+    const std::vector<Objmaterial> none;
+    Objfile obj = memoryfile(c.text);
+    Objreader reader(obj.get(), none, 1.0f);
+    std::size_t positions = 0;
+    for (Objreader::Line l = reader.next(); l != Objreader::Line::end; l = reader.next())
+        positions += l == Objreader::Line::position;
+    EXPECT_EQ(reader.longline, c.cut);
+    EXPECT_EQ(positions, c.read);
+
+    // The material file's reading says the same of the same lines.
+    std::vector<Objmaterial> materials;
+    bool longline = false;
+    const std::string mtltext = "Ka 1 1 1\n" + c.text;  // fmemopen reads it where it lies
+    Objfile mtl = memoryfile(mtltext);
+    EXPECT_TRUE(readobjmaterials(mtl.get(), materials, &longline));
+    EXPECT_EQ(longline, c.cut);
+
+    // And so do the model and the font reading it.
+    auto model = std::make_unique<Wavefront>("", "", 1.0f);
+    auto font = std::make_unique<Newfont>("", "", 1.0f);
+    bool modelcut = false, fontcut = false;
+    model->readgeometry(memoryfile(c.text).get(), 1.0f, &modelcut);
+    font->readgeometry(memoryfile(c.text).get(), 1.0f, &fontcut);
+    EXPECT_EQ(modelcut, c.cut);
+    EXPECT_EQ(fontcut, c.cut);
+    EXPECT_EQ(model->vertices.size(), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objreader, Longlines, testing::ValuesIn(longlines), casename::byname());
 
 }  // namespace

@@ -3,8 +3,8 @@
 # desktop entry valid, the manual page read without a warning, the icons at
 # their sizes, and the game extracted into a scratch folder started from its
 # menu entry, from a folder of nothing, to its menu; and, its files taken
-# away, saying so in its line and its box with status 1 (a headless replay:
-# its line alone, status 2).
+# away (the installed folder emptied, or removed), saying so in its line and
+# its box with status 1 (a headless replay: its line alone, status 2).
 # Its data folder holds the game's files, the FILEs, and nothing else.
 #   package_check.sh DIST VERSION APPID BOXLOG_LIBRARY FILE...
 source "$E2ELIB"
@@ -94,28 +94,36 @@ echo "the menu entry's command started the extracted game from an empty folder t
 
 # Its files gone, the game says where it looked, in its line and in its
 # box, which without a display is said on standard error too, and ends.
-rm -r "$root/usr/share/games/orbivane"
-out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" 2>&1)
-status=$?
-[ $status -eq 1 ] || fail "without its files the game ended with status $status"
-said="the game's files (its models, font and music) are in none of the folders looked in: $scratch/nothing and $root/usr/share/games/orbivane; is the game installed whole?"
+# The installed folder emptied first, which the launcher still names with
+# --data, then the folder removed: the same line, box and status both ways.
+installed=$root/usr/share/games/orbivane
+said="the game's files (its models, font and music) are in none of the folders looked in: $scratch/nothing and $installed; is the game installed whole?"
 want="orbivane: $said
 error: $said"
-[ "$out" = "$want" ] || fail "without its files the game said: $out"
-# With a display, as started from the desktop's menu: the box says it.
-GAMEDIR=$scratch/nothing
-touch "$GAMEDIR/boxes.log" "$GAMEDIR/boxes.log.answered"
-(cd "$GAMEDIR" && LD_PRELOAD=$BOXLIB BOXLOG=$GAMEDIR/boxes.log exec "$ORBIVANE") >"$GAMELOG" 2>&1 &
-GAMEPID=$!
-answer_boxes 1
-wait_until 20 game_exited || fail "the game without its files did not end after its box"
-[ "$GAMESTATUS" -eq 1 ] || fail "without its files, with a display: exit status $GAMESTATUS"
-[ "$(cat "$GAMEDIR/boxes.log")" = "error|$said" ] || fail "without its files the box said: $(cat "$GAMEDIR/boxes.log")"
-[ "$(cat "$GAMELOG")" = "orbivane: $said" ] || fail "without its files, with a display, the game said: $(cat "$GAMELOG")"
-echo "without its files: its line and its box naming both folders, status 1"
-# Asked to check a recording without them, it cannot replay it at all:
-# status 2, never the 1 of a replay that parts from its recording, and no box.
-out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" --replay "$(dirname "$E2ELIB")/../replay/wholegame.replay" --headless 2>&1)
-status=$?
-[ $status -eq 2 ] && [ "$out" = "orbivane: $said" ] || fail "without its files a headless replay ended with status $status: $out"
-echo "without its files: a headless replay says the same line, status 2"
+mkdir "$scratch/aside"
+mv "$installed"/* "$scratch/aside/"
+for how in emptied removed; do
+  [ $how = removed ] && rm -r "$installed"
+  out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" 2>&1)
+  status=$?
+  [ $status -eq 1 ] || fail "its files $how, the game ended with status $status: $out"
+  [ "$out" = "$want" ] || fail "its files $how, the game said: $out"
+  # With a display, as started from the desktop's menu: the box says it.
+  GAMEDIR=$scratch/nothing
+  rm -f "$GAMEDIR/boxes.log" "$GAMEDIR/boxes.log.answered"
+  touch "$GAMEDIR/boxes.log" "$GAMEDIR/boxes.log.answered"
+  (cd "$GAMEDIR" && LD_PRELOAD=$BOXLIB BOXLOG=$GAMEDIR/boxes.log exec "$ORBIVANE") >"$GAMELOG" 2>&1 &
+  GAMEPID=$!
+  answer_boxes 1
+  wait_until 20 game_exited || fail "the game with its files $how did not end after its box"
+  [ "$GAMESTATUS" -eq 1 ] || fail "its files $how, with a display: exit status $GAMESTATUS"
+  [ "$(cat "$GAMEDIR/boxes.log")" = "error|$said" ] || fail "its files $how, the box said: $(cat "$GAMEDIR/boxes.log")"
+  [ "$(cat "$GAMELOG")" = "orbivane: $said" ] || fail "its files $how, with a display, the game said: $(cat "$GAMELOG")"
+  echo "its files $how: its line and its box naming both folders, status 1"
+  # Asked to check a recording without them, it cannot replay it at all:
+  # status 2, never the 1 of a replay that parts from its recording, and no box.
+  out=$(cd "$scratch/nothing" && env -u DISPLAY "$ORBIVANE" --replay "$(dirname "$E2ELIB")/../replay/wholegame.replay" --headless 2>&1)
+  status=$?
+  [ $status -eq 2 ] && [ "$out" = "orbivane: $said" ] || fail "its files $how, a headless replay ended with status $status: $out"
+  echo "its files $how: a headless replay says the same line, status 2"
+done

@@ -299,8 +299,10 @@ const Hostile hostiles[] = {
     {"a game version with a line break", closed(text("orbivane-replay 1\n") + Bytes{2, '1', '\n'}, 0, 50, 2),
      "not plain text"},
     {"bytes after its end", closed(header() + Bytes{0x04}, 1, 50, 2) + Bytes{1, 2, 3}, "goes on for 3 bytes"},
+    {"a byte after its end", closed(header() + Bytes{0x04}, 1, 50, 2) + Bytes{1}, "goes on for 1 byte after"},
+    {"a summary of one tick that holds two", closed(header() + Bytes{0x24}, 1, 50, 2), "summary says 1 tick, but it holds 2"},
     {"a tick changed", flipped(closed(header() + Bytes{0x04, 0x04}, 2, 50, 2), header().size()), "checksum"},
-    {"format 1: a summary with no checksum", header(1) + Bytes{0x04, 0xFF, 0x01, 50, 2}, "cut short after 1 ticks"},
+    {"format 1: a summary with no checksum", header(1) + Bytes{0x04, 0xFF, 0x01, 50, 2}, "cut short after 1 tick:"},
     {"format 1: a summary with an end hash", closed(header(1) + Bytes{0x04}, 1, 50, 2, 2), "goes on for 8 bytes"},
     {"a hash after tick 5", closed(header() + Bytes{0x84} + hashbytes(1), 5, 50, 2), "a world's hash where none belongs"},
     {"a hash before any tick", closed(header() + hashbytes(1), 0, 50, 2), "a world's hash where none belongs"},
@@ -317,6 +319,14 @@ const Hostile hostiles[] = {
     {"a format-2 header cut in its digest", cutheader(), "cut short after 0 ticks"},
 };
 INSTANTIATE_TEST_SUITE_P(Bytes, RecordingRefused, ::testing::ValuesIn(hostiles), casename::byname());
+
+// One tick is said as one: the summary's line and the count of ticks.
+TEST(RecordingLines, OneTickIsSaidInTheSingular) {
+    EXPECT_EQ(summaryline(Summary{1, 100, Ending::left}), "1 tick, health 100%, left");
+    EXPECT_EQ(summaryline(Summary{0, 100, Ending::left}), "0 ticks, health 100%, left");
+    EXPECT_EQ(summaryline(Summary{43253, 60, Ending::won}), "43253 ticks, health 60%, won");
+    EXPECT_EQ(tickcount(2), "2 ticks");
+}
 
 // A format-1 recording cut anywhere (a run killed before its end leaves
 // one) is refused as cut, never taken for a shorter game; the line counts
@@ -368,6 +378,53 @@ TEST(RecordingCut, EveryFormat2CutReadsWhatItHolds) {
             << " ticks; every one among them is held, but the one being written at the cut";
     }
     EXPECT_EQ(lastticks, want.summary.ticks) << "cut in its summary, it holds every tick";
+}
+
+// A format-2 recording cut anywhere holds exactly the runs and hashes whose
+// every byte is before the cut: a run cut in its count, or a hash cut in
+// its eight bytes, is not there at all, never a run of the ticks a count's
+// first byte would give. What each cut holds is told by writing the file
+// piece by piece, as the recorder does.
+TEST(RecordingCut, EveryFormat2CutHoldsItsWholePiecesAlone) {
+    const Recording games[] = {sample(), endsonahash(), longestinterval()};
+    for (const Recording& want : games) {
+        // After each piece: the bytes written, the ticks and the hashes they hold.
+        struct Piece {
+            std::size_t end;
+            std::uint64_t ticks;
+            std::size_t hashes;
+        };
+        Bytes bytes = encodeheader(want.version, want.start, want.models, want.format, want.interval);
+        const std::size_t headersize = bytes.size();
+        std::vector<Piece> pieces = {{headersize, 0, 0}};
+        const std::uint64_t interval = static_cast<std::uint64_t>(want.interval);
+        std::uint64_t ticks = 0;
+        for (const Tickrun& run : want.runs) {
+            std::uint64_t left = run.count;
+            while (left > 0) {
+                const std::uint64_t n = std::min(left, interval - ticks % interval);
+                appendrun(bytes, Tickrun{run.code, n});
+                ticks += n;
+                left -= n;
+                pieces.push_back({bytes.size(), ticks, pieces.back().hashes});
+                if (ticks % interval == 0) {
+                    appendhash(bytes, want.hashes[ticks / interval - 1]);
+                    pieces.push_back({bytes.size(), ticks, pieces.back().hashes + 1});
+                }
+            }
+        }
+        const Bytes whole = encoderecording(want);
+        ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), whole.begin())) << "written as the recorder writes it";
+        std::size_t held = 0;  // the last piece wholly before the cut
+        for (std::size_t size = headersize; size < bytes.size(); ++size) {
+            while (held + 1 < pieces.size() && pieces[held + 1].end <= size) ++held;
+            const Readrecording got = decoderecording(whole.data(), size);
+            ASSERT_EQ(got.fault, "") << "cut to " << size << " bytes";
+            EXPECT_EQ(got.recording.summary.ticks, pieces[held].ticks) << "cut to " << size << " bytes";
+            EXPECT_EQ(tickcodes(got.recording).size(), pieces[held].ticks) << "cut to " << size << " bytes";
+            EXPECT_EQ(got.recording.hashes.size(), pieces[held].hashes) << "cut to " << size << " bytes";
+        }
+    }
 }
 
 // The checksum, or the reading before it, catches every bit flipped

@@ -1,7 +1,9 @@
 # The real program checking recordings headless, with no display at all:
 # the committed whole game, in both formats, gives its stored summary,
 # status 0; cut short, it plays what it holds, status 0; with other models
-# it says so, status 1; every hostile file is refused in one line on stderr
+# it says so, status 1 when the game parts, 0 when every hash agrees; a file
+# the player may not read is refused with the system's reason; every
+# hostile file is refused in one line on stderr
 # with status 2, nothing on stdout, under 200 MB; a line that cannot be
 # written is status 2. Each run's status, time and peak memory are printed
 # as a table.
@@ -76,6 +78,40 @@ for c in "one saucer 1 % larger|$other" "all models but the plane's missing|$mis
     fail "$name: status $STATUS, '$OUT'"
   row "the whole game, $name" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "${OUT#*; }"
 done
+
+# With models that differ only where no hit is decided (the explosion twice
+# as large), every hash agrees: the replay is the game recorded, status 0,
+# its own line, and standard error says the models differ.
+explosion=$scratch/otherexplosion
+mkdir "$explosion"
+cp -r "$ORBIVANE_ASSETS"/. "$explosion"/
+awk '$1 == "v" { printf "v %.9g %.9g %.9g\n", $2 * 2, $3 * 2, $4 * 2; next } { print }' \
+  "$ORBIVANE_ASSETS/explosion.obj" >"$explosion/explosion.obj"
+replay "$WHOLEGAME" "$explosion"
+[ $STATUS -eq 0 ] && [ "$OUT" = "$first" ] &&
+  [ "$ERR" = "orbivane: the game's models differ from those it was recorded with, but the replay agrees with the recording at every hash" ] ||
+  fail "the explosion twice as large: status $STATUS, '$OUT', '$ERR'"
+row "the whole game, the explosion twice as large" $STATUS "$SECONDS_TAKEN" "$PEAKMB" "$ERR"
+
+# A recording the player may not read: refused with the system's reason.
+# Root reads it anyway, so the game then runs as "nobody", from a copy in a
+# folder everyone may enter.
+chmod 755 "$scratch"
+cp "$WHOLEGAME" "$scratch/denied"
+chmod 000 "$scratch/denied"
+cp "$ORBIVANE" "$scratch/game"
+runas=()
+[ "$(id -u)" -eq 0 ] && runas=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ ${#runas[@]} -eq 0 ] && [ -r "$scratch/denied" ]; then
+  echo "SKIP a recording the player may not read: this user reads files without permission"
+else
+  ERR=$(cd "$ORBIVANE_ASSETS" && env -u DISPLAY timeout 10 "${runas[@]}" "$scratch/game" --replay "$scratch/denied" \
+    --headless 2>&1 >/dev/null)
+  STATUS=$?
+  [ $STATUS -eq 2 ] && [ "$ERR" = "orbivane: cannot replay $scratch/denied: it cannot be read: Permission denied" ] ||
+    fail "a recording the player may not read: status $STATUS, '$ERR'"
+  row "a recording the player may not read" $STATUS - - "${ERR#orbivane: cannot replay $scratch/denied: }"
+fi
 
 # A line that cannot be written is a failure, never a silent agreement.
 for args in "--replay $WHOLEGAME --headless" --help --version; do

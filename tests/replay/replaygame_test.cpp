@@ -548,6 +548,23 @@ TEST_F(Replaying, OtherModelsAreNamedInTheLine) {
     EXPECT_NE(c.line.find("parts from the recording between ticks"), std::string::npos) << c.line;
 }
 
+// Models that differ only in boxes that decide no hit (the explosion's, a
+// wreck's damaged form's) make the same game: every hash agrees, the status
+// is 0 and the line the summary alone; standard error says the models differ.
+TEST_F(Replaying, ModelsThatDecideNoHitStillAgree) {
+    const Box kept = explodemesh.box;
+    explodemesh.box = scalebox(explodemesh.box, 2, 2, 2);
+    testing::internal::CaptureStderr();
+    const Checked c = check(wholegame);
+    const std::string said = testing::internal::GetCapturedStderr();
+    explodemesh.box = kept;
+    EXPECT_EQ(c.status, 0) << c.line;
+    EXPECT_EQ(c.line, summaryline(readfile(wholegame).recording.summary) + "\n");
+    EXPECT_EQ(said,
+              "orbivane: the game's models differ from those it was recorded with, but the replay agrees with the "
+              "recording at every hash\n");
+}
+
 struct Overwritten {
     const char* name;
     std::function<void(const std::string& file)> before;  // what the file held, or the game before

@@ -1,4 +1,4 @@
-// The command line: each option read, the last of a repeated one counting,
+// The command line: each option read, the last of a repeated one counting (each --data counting),
 // and every fault named in one line that points at --help.
 #include "shell/options.h"
 
@@ -37,10 +37,10 @@ Options replaying(const char* record, const char* replay, bool headless, bool mu
     return o;
 }
 
-// The game's files asked for from a folder.
-Options withdata(const char* folder) {
+// The game's files asked for from folders, in the order given.
+Options withdata(std::vector<std::string> folders) {
     Options o;
-    o.data = folder;
+    o.data = std::move(folders);
     return o;
 }
 
@@ -80,8 +80,10 @@ const Line lines[] = {
     {"record empty", {"--record="}, {}, "orbivane: --record needs a file to write the games to" + helpnote},
     {"replay without a file", {"--mute", "--replay"}, {}, "orbivane: --replay needs a recording to show" + helpnote},
     {"headless alone", {"--headless"}, {}, "orbivane: --headless goes with --replay FILE" + helpnote},
-    {"data apart", {"--data", "my models"}, withdata("my models"), ""},
-    {"data joined, the last counting", {"--data=/usr/share/games/orbivane", "--data", "mine"}, withdata("mine"), ""},
+    {"data apart", {"--data", "my models"}, withdata({"my models"}), ""},
+    // The installed launcher's folder, then the player's: both count, in order.
+    {"data joined, each counting", {"--data=/usr/share/games/orbivane", "--data", "mine"},
+     withdata({"/usr/share/games/orbivane", "mine"}), ""},
     {"data without a folder", {"--data"}, {}, "orbivane: --data needs a folder holding the game's files" + helpnote},
     {"data empty", {"--data="}, {}, "orbivane: --data needs a folder holding the game's files" + helpnote},
     {"record and replay", {"--record", "a", "--replay", "b"}, {}, "orbivane: --record and --replay do not go together" + helpnote},

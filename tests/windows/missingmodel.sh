@@ -68,3 +68,15 @@ for way in Enter click; do
   only_midi_line "$said"
   echo "$gone missing: one box \"error\" ($bw by $bh), closed by $way${OK:+ $OK} (sent $TRIES times); the menu; status 0; standard error: '$said'"
 done
+
+# Every game file gone: the folder that is both the working folder and the
+# program's is named once.
+rm "$copy"/*.obj "$copy"/*.mtl "$copy/music.mid" "$copy/ufoicon.ico"
+said="orbivane: the game's files (its models, font and music) are in none of the folders looked in: $(winpath "$copy"); is the game installed whole?"
+start_game "$copy"
+box=$(wait_window error 30) || fail "no box captioned \"error\" with every game file gone"
+answer Enter "$box"
+wait_until 30 game_exited || fail "the game without its files did not end once its box was closed"
+[ "$GAMESTATUS" -eq 1 ] || fail "the game without its files ended with status $GAMESTATUS"
+[ "$(own_lines)" = "$said" ] || fail "the game without its files said '$(own_lines)', not '$said'"
+echo "every game file gone: one box \"error\", status 1; standard error: '$said'"

@@ -1,11 +1,12 @@
 # Recordings between the Linux game and orbivane.exe under wine, which
 # must replay each other's games tick for tick: the committed whole game,
 # replayed headless by the exe, gives exactly the Linux game's line, status
-# 0; a game recorded under wine into a file named with letters beyond ASCII
-# (Play, the plane steered right and left with fire held, Escape, the window
-# closed) replays headless on Linux with status 0 and the line the exe's own
-# headless replay of it prints; while it records, a second copy of the game
-# is refused that file.
+# 0, and so it does with a folder of one's own over the exe's files, saying
+# the models differ; a game recorded under wine into a file named with
+# letters beyond ASCII (Play, the plane steered right and left with fire
+# held, Escape, the window closed) replays headless on Linux with status 0
+# and the line the exe's own headless replay of it prints; while it records,
+# a second copy of the game is refused that file.
 #   replays.sh WHOLEGAME
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
@@ -36,6 +37,22 @@ wine_replay "$wholegame"
 [ $STATUS -eq 0 ] || fail "the exe replayed the committed whole game with status $STATUS: '$LINE'"
 [ "$LINE" = "$linux" ] || fail "the exe replayed the committed whole game as '$LINE', the Linux game as '$linux'"
 echo "the committed whole game, headless: '$LINE' from both, status 0"
+
+# A folder of one's own named with --data lies over the exe's own files, file
+# by file: holding only an explosion twice as large (a box that decides no
+# hit), the whole game replays alike, status 0, and the exe says the models
+# differ.
+mine="$LOGDIR/mes modèles"
+mkdir -p "$mine"
+awk '$1 == "v" { printf "v %.9g %.9g %.9g\n", $2 * 2, $3 * 2, $4 * 2; next } { print }' \
+  "$WINDOWS_STAGE/explosion.obj" >"$mine/explosion.obj"
+start_game "$WINDOWS_STAGE" --data "$(winpath "$mine")" --replay "$(winpath "$wholegame")" --headless
+wait_until 60 game_exited || fail "the exe's headless replay over $mine did not end within 60 s"
+GAMEPID=""
+differ="orbivane: the game's models differ from those it was recorded with, but the replay agrees with the recording at every hash"
+[ "$GAMESTATUS" -eq 0 ] && [ "$(tr -d '\r' <"$GAMEOUT")" = "$linux" ] && [ "$(own_lines)" = "$differ" ] ||
+  fail "over an explosion of one's own: status $GAMESTATUS, '$(tr -d '\r' <"$GAMEOUT")', '$(own_lines)'"
+echo "--data of a folder holding one explosion of one's own: '$linux', status 0, and '$differ'"
 
 # 2. A game recorded under wine.
 start_game "$WINDOWS_STAGE" --record "$(winpath "$rec")"
