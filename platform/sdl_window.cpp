@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/icon.h"
 #include "platform/picturefit.h"
@@ -54,16 +55,36 @@ bool unseendriver() {
 // Nothing names a display to connect to: no X display, no Wayland one, and
 // no video driver asked for by name. SDL would try each of its drivers in
 // turn, and Wayland's would write a complaint of its own for every try.
+bool named(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 bool nodisplaynamed() {
 #ifdef __linux__
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return false;
-    }
-    return true;
+    return !named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER");
 #else
     return false;
 #endif
+}
+
+// With no Wayland display named and no runtime folder to look for one in,
+// libwayland cannot find one, and says so in lines of its own, as does SDL's
+// fallback to off screen: when no driver is asked for by name, SDL is asked
+// for its others alone. Empty when every driver is to be tried.
+std::string driverswithoutwayland() {
+    std::string drivers;
+#ifdef __linux__
+    if (named("SDL_VIDEODRIVER") || named("WAYLAND_DISPLAY") || named("XDG_RUNTIME_DIR")) return drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* d = SDL_GetVideoDriver(i);
+        if (d == nullptr || std::strcmp(d, "wayland") == 0 || std::strcmp(d, "offscreen") == 0 ||
+            std::strcmp(d, "dummy") == 0)
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(d);
+    }
+#endif
+    return drivers;
 }
 
 bool videoready() {
@@ -77,13 +98,18 @@ bool videoready() {
     // made during the reset fails and SDL falls back to off screen. A short
     // wait and another try find the display; without one, the three tries
     // cost a tenth of a second before the game says so.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::string drivers = driverswithoutwayland();
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
         if (attempt > 0) SDL_Delay(50);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
-        if (!unseendriver()) return true;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ready = !unseendriver();
+        if (!ready) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
-    return false;
+    if (!drivers.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (ready) watchdisplayfaults();
+    return ready;
 }
 
 // Sets the window's icon from the file; a missing, damaged or lying icon
@@ -114,6 +140,7 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
     w->window = SDL_CreateWindow(title, 0, 0, w->clientwidth * windowscale, w->clientheight * windowscale,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window == nullptr) return false;
+    startupmark("sdl window");
     seticon(w->window, iconfile);
     // A window without a GL context would stay black: it is no window, and
     // start-up says so. SDL makes a context of its own as it makes a GL
@@ -222,11 +249,26 @@ void translate(const SDL_Event& e) {
 
 }  // namespace
 
-bool firstframeshown = false;
+std::atomic<bool> firstframeshown{false};
 
 void queuemessage(const Message& m) { queue.push_back(m); }
 
 bool hasdisplay() { return videoready(); }
+
+std::string nodisplayreason() {
+    std::string reason = "no display to open a window on";
+#ifdef __linux__
+    if (nodisplaynamed()) return reason + "; run it from a desktop session (is DISPLAY set?)";
+    if (!named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER"))
+        return reason + ": the X server of DISPLAY=" + std::getenv("DISPLAY") + " does not answer";
+    std::string tried;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (named(name)) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+    return reason + ": none of " + tried + " answers";
+#else
+    return reason + "; run it from a desktop session (is DISPLAY set?)";
+#endif
+}
 
 void setwindowoptions(int scale, bool fullscreen) {
     windowscale = scale < 1 ? 1 : scale;
@@ -331,9 +373,9 @@ void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint
 void swapbuffers(void* window) {
     if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
     static bool first = true;
+    firstframeshown = true;
     if (first) {
         first = false;
         startupmark("first frame");
     }
-    firstframeshown = true;
 }
