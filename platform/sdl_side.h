@@ -78,6 +78,11 @@ void watchdisplayloss();
 // nothing off X, or when the connection's descriptor cannot be found.
 void watchdisplayfaults();
 
+// Whether a fullscreen key (F11, Return, keypad Enter) is down on the
+// keyboard now, as the X server has it, in down; false when the window is
+// not on X, and nothing is asked.
+bool xfullscreenkeysdown(SDL_Window* window, bool* down);
+
 // True when the window can be made fullscreen: off X always, on X when a
 // window manager there says it does fullscreen.
 bool fullscreenpossible(SDL_Window* window);

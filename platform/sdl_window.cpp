@@ -176,24 +176,48 @@ void togglefullscreen(Window* w) {
 // A fullscreen key held down toggles once. SDL marks the keyboard's own
 // repeats, but the toggle itself can take the focus away and give it back
 // (a window manager does, going fullscreen): SDL lets go of every key as
-// the focus goes, and as it comes back sends the keys still down as fresh
-// presses, which would toggle again. So after a toggle the keys count as
-// held until they are let go; as the focus comes back, SDL's own state of
-// the keyboard, already brought up to date, says whether they still are.
-bool fullscreenheld = false;  // a toggle's key is down
+// the focus goes, and as the focus comes back the key still down comes as
+// a fresh press (on X the server's next repeat of it, which SDL cannot
+// tell from a press), which would toggle again. So after a toggle the keys
+// count as held until they are let go; as the focus comes back, the
+// keyboard as it is then says whether they still are: on X the server's
+// own state of it, as SDL's knows nothing of keys pressed while the focus
+// was away; elsewhere SDL's, which the system brings up to date. SDL tells
+// no release of a key it does not know is down: on X, a key held as the
+// focus came back counts as let go once the server says it is.
+bool fullscreenheld = false;   // a toggle's key is down
+bool heldsincefocus = false;  // and was as the focus came back, where its release may go untold
 
 bool isfullscreenkey(SDL_Keycode key) { return key == SDLK_F11 || key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
+// The fullscreen keys as the X server has them now; nothing off X.
+std::optional<bool> fullscreenkeysnow() {
+#ifndef _WIN32
+    bool down = false;
+    if (shown != nullptr && xfullscreenkeysdown(shown->window, &down)) return down;
+#endif
+    return std::nullopt;
+}
+
 bool fullscreenkeydown() {
+    if (const std::optional<bool> now = fullscreenkeysnow()) return *now;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     return keys[SDL_SCANCODE_F11] || keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER];
 }
 
 // Sees every event before it is translated, for the rule above.
 void followfullscreenkeys(const SDL_Event& e) {
-    if (e.type == SDL_KEYUP && isfullscreenkey(e.key.keysym.sym)) fullscreenheld = false;
+    if (e.type == SDL_KEYUP && isfullscreenkey(e.key.keysym.sym)) fullscreenheld = heldsincefocus = false;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && fullscreenheld == false)
-        fullscreenheld = fullscreenkeydown();
+        heldsincefocus = fullscreenheld = fullscreenkeydown();
+}
+
+// Before the events are read: a key held since the focus came back and
+// let go since, its release untold, no longer holds the toggle.
+void followuntoldreleases() {
+    if (!heldsincefocus) return;
+    const std::optional<bool> now = fullscreenkeysnow();
+    if (now.has_value() && !*now) fullscreenheld = heldsincefocus = false;
 }
 
 // A press of a fullscreen key that is to toggle: not a repeat, nor a key
@@ -350,6 +374,7 @@ bool peekmessage(Message* out) {
     }
     if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
         startpads();
+        followuntoldreleases();
         SDL_Event e;
         while (SDL_PollEvent(&e)) translate(e);
         repeatpads();

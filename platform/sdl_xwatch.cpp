@@ -8,6 +8,7 @@
 // request met the fault, the main thread then, and the kernel the fault's
 // handler on the thread that faulted.
 #include <SDL_syswm.h>
+#include <X11/keysym.h>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -197,6 +198,30 @@ bool Xwatch::settled() const {
         if (void* display = current != nullptr ? current() : nullptr) sync(display, 0);
     }
     return clean();
+}
+
+// Asked of the server, which knows the keyboard as it is now: SDL's state
+// has let go of every key as the focus went, and tells nothing of a key
+// still down as it comes back until its next press.
+bool xfullscreenkeysdown(SDL_Window* window, bool* down) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return false;
+    const auto querykeymap = reinterpret_cast<decltype(&XQueryKeymap)>(dlsym(x11, "XQueryKeymap"));
+    const auto keycodeof = reinterpret_cast<decltype(&XKeysymToKeycode)>(dlsym(x11, "XKeysymToKeycode"));
+    dlclose(x11);
+    if (querykeymap == nullptr || keycodeof == nullptr) return false;
+    Display* display = info.info.x11.display;
+    char keys[32] = {};
+    querykeymap(display, keys);
+    *down = false;
+    for (const KeySym key : {XK_F11, XK_Return, XK_KP_Enter}) {
+        const KeyCode code = keycodeof(display, key);
+        if (code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0) *down = true;
+    }
+    return true;
 }
 
 // X has no fullscreen of its own: a window manager makes a window
