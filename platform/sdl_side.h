@@ -75,12 +75,13 @@ void watchdisplayloss();
 // null a dead server's missing reply left it) ends the game with the line
 // of a lost display and status 1. Every other fault, and every SIGSEGV sent
 // from outside, ends it as SIGSEGV does, a core where they are kept. Does
-// nothing off X, or when the connection's descriptor cannot be found.
+// nothing off X, or when the connection's descriptor cannot be found; not
+// on Windows, which has no X.
 void watchdisplayfaults();
 
 // Whether a fullscreen key (F11, Return, keypad Enter) is down on the
 // keyboard now, as the X server has it, in down; false when the window is
-// not on X, and nothing is asked.
+// not on X, and nothing is asked; not on Windows, which has no X.
 bool xfullscreenkeysdown(SDL_Window* window, bool* down);
 
 // True when the window can be made fullscreen: off X always, on X when a

@@ -108,7 +108,9 @@ bool videoready() {
         if (!ready) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     if (!drivers.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#ifndef _WIN32
     if (ready) watchdisplayfaults();
+#endif
     return ready;
 }
 
