@@ -106,6 +106,10 @@ void setfullscreen(void* window, bool on);
 // True when there is a display to open a window on.
 bool hasdisplay();
 
+// Why hasdisplay() found none, for the player's line: that nothing names a
+// display, or which of those named does not answer.
+std::string nodisplayreason();
+
 // Opens the fixed-size window with the given title and outer size and a
 // double-buffered RGBA context (24 colour bits, 16 depth bits) current on the
 // calling thread. The outer size counts a frame of 4 pixels at the sides and
@@ -277,8 +281,10 @@ void showerror(const char* text);
 // the window's close box does (status 0), and where the loop is not reading
 // its messages (start-up, a display that does not answer, an error box), or
 // has not ended three seconds later, at once, with status 128 plus the
-// signal's number. A process the game starts ends with it. Asked for first
-// of all, before the static objects are made.
+// signal's number. A process the game starts ends with it. PIPE is
+// ignored, so that a write to a reader that has gone fails and is said; an
+// ALRM sent from outside does nothing. Asked for first of all, before the
+// static objects are made.
 void watchendsignals();
 
 // The program runs without a window from now on (a replay checked

@@ -1,11 +1,12 @@
 // The system's own services on POSIX systems: the standard descriptors made
-// sure of, TERM and INT, the error box (SDL's, on the X server), the heap's
-// freed pages given back and the command line kept before main. Threads:
-// showerror runs on the main thread.
+// sure of, TERM and INT, PIPE and ALRM, the error box (SDL's, on the X
+// server), the heap's freed pages given back and the command line kept
+// before main. Threads: showerror runs on the main thread.
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,22 +39,42 @@ namespace {
 // such as an X server that does not answer.
 constexpr unsigned endgrace = 3;  // seconds
 
+// The end grace's own timer: its SIGALRM carries this timer's mark, which
+// tells it from an ALRM sent from outside (kill, or a library's alarm()).
+timer_t gracetimer{};
+bool gracetimermade = false;
+int gracemark = 0;  // only its address is used, as the timer's mark
+
 // TERM or INT (Ctrl+C). Read by the main loop, it ends the game as the
 // window's close box does; before the loop reads messages (start-up, an X
 // server that never answers the connection, an error box), and for a second
 // signal, the process ends at once with the status a shell gives a process
-// the signal ended.
+// the signal ended. Where the grace's timer could not be made, the alarm
+// clock times it instead.
 void onendsignal(int sig) {
     int none = 0;
     if (loopreading && endsignal.compare_exchange_strong(none, sig)) {
-        alarm(endgrace);
+        if (gracetimermade) {
+            itimerspec grace{};
+            grace.it_value.tv_sec = endgrace;
+            timer_settime(gracetimer, 0, &grace, nullptr);
+        } else {
+            alarm(endgrace);
+        }
         return;
     }
     _exit(128 + sig);
 }
 
-// The main loop asked to end did not within its grace.
-void onendgraceover(int) { _exit(128 + endsignal.load()); }
+// The main loop asked to end did not within its grace. Any other ALRM,
+// which the game never asks for, is left without effect: by default it
+// would end the game without a word.
+void onalarm(int, siginfo_t* info, void*) {
+    if (info == nullptr || endsignal.load() == 0) return;
+    const bool ours = gracetimermade ? info->si_code == SI_TIMER && info->si_value.sival_ptr == &gracemark
+                                     : info->si_code == SI_KERNEL;
+    if (ours) _exit(128 + endsignal.load());
+}
 
 // A process the game starts (SDL shows its error box in one) ends with it.
 pid_t gamepid = 0;
@@ -72,8 +93,20 @@ void watchendsignals() {
     sigemptyset(&a.sa_mask);
     sigaction(SIGTERM, &a, nullptr);
     sigaction(SIGINT, &a, nullptr);
-    a.sa_handler = onendgraceover;
-    sigaction(SIGALRM, &a, nullptr);
+    sigevent timed{};
+    timed.sigev_notify = SIGEV_SIGNAL;
+    timed.sigev_signo = SIGALRM;
+    timed.sigev_value.sival_ptr = &gracemark;
+    gracetimermade = timer_create(CLOCK_MONOTONIC, &timed, &gracetimer) == 0;
+    struct sigaction alarmed {};
+    alarmed.sa_sigaction = onalarm;
+    alarmed.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&alarmed.sa_mask);
+    sigaction(SIGALRM, &alarmed, nullptr);
+    // A write to a pipe whose reader has gone, or to the X server's
+    // connection once the server has died, fails with EPIPE, which the
+    // game says in its own words, instead of ending it without one.
+    signal(SIGPIPE, SIG_IGN);
     // SDL's own handlers would turn the signals into a quit event that only
     // the main loop reads, and the loop may be a long way off.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

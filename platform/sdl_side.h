@@ -17,8 +17,10 @@
 // Adds a translated message to the queue peekmessage hands out.
 void queuemessage(const Message& m);
 
-// The first frame has been shown: pads may be looked for.
-extern bool firstframeshown;
+// The first frame has been shown: pads may be looked for, and a display
+// lost from then on is no longer start-up's failure. Read by the fault's
+// signal handler too.
+extern std::atomic<bool> firstframeshown;
 
 // --- the X server itself: the watch while the window is made, and
 // fullscreen (sdl_xwatch.cpp)
@@ -31,11 +33,10 @@ extern bool firstframeshown;
 // through exit(), which destroys static objects under the threads still
 // running (see endprocess). With it, a refused request makes the window
 // fail, which start-up says in its box, and a lost server ends the game with
-// its line, as does a server killed while Mesa's GLX waits on it, which
-// crashes in Mesa: that segmentation fault, and no other, is caught while
-// the watch lives. SDL sets a handler of its own around some of its requests (the
-// context's making, the making current): those errors come to SDL, which
-// fails the call, and the rest come here. Does nothing off X.
+// its line (a server killed while Mesa's GLX waits on it crashes in Mesa:
+// see watchdisplayfaults). SDL sets a handler of its own around some of its
+// requests (the context's making, the making current): those errors come
+// to SDL, which fails the call, and the rest come here. Does nothing off X.
 class Xwatch {
 public:
     using Errorhandler = int (*)(void* display, void* event);
@@ -68,6 +69,20 @@ private:
 // first frame), through endprocess, never through Xlib's own words and
 // exit(). Does nothing without an X display named.
 void watchdisplayloss();
+
+// For the rest of the run once SDL has opened the X display: a segmentation
+// fault while the connection to it is gone (Mesa's GLX reads through the
+// null a dead server's missing reply left it) ends the game with the line
+// of a lost display and status 1. Every other fault, and every SIGSEGV sent
+// from outside, ends it as SIGSEGV does, a core where they are kept. Does
+// nothing off X, or when the connection's descriptor cannot be found; not
+// on Windows, which has no X.
+void watchdisplayfaults();
+
+// Whether a fullscreen key (F11, Return, keypad Enter) is down on the
+// keyboard now, as the X server has it, in down; false when the window is
+// not on X, and nothing is asked; not on Windows, which has no X.
+bool xfullscreenkeysdown(SDL_Window* window, bool* down);
 
 // True when the window can be made fullscreen: off X always, on X when a
 // window manager there says it does fullscreen.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/icon.h"
 #include "platform/picturefit.h"
@@ -54,16 +55,36 @@ bool unseendriver() {
 // Nothing names a display to connect to: no X display, no Wayland one, and
 // no video driver asked for by name. SDL would try each of its drivers in
 // turn, and Wayland's would write a complaint of its own for every try.
+bool named(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 bool nodisplaynamed() {
 #ifdef __linux__
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return false;
-    }
-    return true;
+    return !named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER");
 #else
     return false;
 #endif
+}
+
+// With no Wayland display named and no runtime folder to look for one in,
+// libwayland cannot find one, and says so in lines of its own, as does SDL's
+// fallback to off screen: when no driver is asked for by name, SDL is asked
+// for its others alone. Empty when every driver is to be tried.
+std::string driverswithoutwayland() {
+    std::string drivers;
+#ifdef __linux__
+    if (named("SDL_VIDEODRIVER") || named("WAYLAND_DISPLAY") || named("XDG_RUNTIME_DIR")) return drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* d = SDL_GetVideoDriver(i);
+        if (d == nullptr || std::strcmp(d, "wayland") == 0 || std::strcmp(d, "offscreen") == 0 ||
+            std::strcmp(d, "dummy") == 0)
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(d);
+    }
+#endif
+    return drivers;
 }
 
 bool videoready() {
@@ -77,13 +98,20 @@ bool videoready() {
     // made during the reset fails and SDL falls back to off screen. A short
     // wait and another try find the display; without one, the three tries
     // cost a tenth of a second before the game says so.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::string drivers = driverswithoutwayland();
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
         if (attempt > 0) SDL_Delay(50);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) continue;
-        if (!unseendriver()) return true;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ready = !unseendriver();
+        if (!ready) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
-    return false;
+    if (!drivers.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#ifndef _WIN32
+    if (ready) watchdisplayfaults();
+#endif
+    return ready;
 }
 
 // Sets the window's icon from the file; a missing, damaged or lying icon
@@ -114,6 +142,7 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
     w->window = SDL_CreateWindow(title, 0, 0, w->clientwidth * windowscale, w->clientheight * windowscale,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window == nullptr) return false;
+    startupmark("sdl window");
     seticon(w->window, iconfile);
     // A window without a GL context would stay black: it is no window, and
     // start-up says so. SDL makes a context of its own as it makes a GL
@@ -149,24 +178,48 @@ void togglefullscreen(Window* w) {
 // A fullscreen key held down toggles once. SDL marks the keyboard's own
 // repeats, but the toggle itself can take the focus away and give it back
 // (a window manager does, going fullscreen): SDL lets go of every key as
-// the focus goes, and as it comes back sends the keys still down as fresh
-// presses, which would toggle again. So after a toggle the keys count as
-// held until they are let go; as the focus comes back, SDL's own state of
-// the keyboard, already brought up to date, says whether they still are.
-bool fullscreenheld = false;  // a toggle's key is down
+// the focus goes, and as the focus comes back the key still down comes as
+// a fresh press (on X the server's next repeat of it, which SDL cannot
+// tell from a press), which would toggle again. So after a toggle the keys
+// count as held until they are let go; as the focus comes back, the
+// keyboard as it is then says whether they still are: on X the server's
+// own state of it, as SDL's knows nothing of keys pressed while the focus
+// was away; elsewhere SDL's, which the system brings up to date. SDL tells
+// no release of a key it does not know is down: on X, a key held as the
+// focus came back counts as let go once the server says it is.
+bool fullscreenheld = false;   // a toggle's key is down
+bool heldsincefocus = false;  // and was as the focus came back, where its release may go untold
 
 bool isfullscreenkey(SDL_Keycode key) { return key == SDLK_F11 || key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
+// The fullscreen keys as the X server has them now; nothing off X.
+std::optional<bool> fullscreenkeysnow() {
+#ifndef _WIN32
+    bool down = false;
+    if (shown != nullptr && xfullscreenkeysdown(shown->window, &down)) return down;
+#endif
+    return std::nullopt;
+}
+
 bool fullscreenkeydown() {
+    if (const std::optional<bool> now = fullscreenkeysnow()) return *now;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     return keys[SDL_SCANCODE_F11] || keys[SDL_SCANCODE_RETURN] || keys[SDL_SCANCODE_KP_ENTER];
 }
 
 // Sees every event before it is translated, for the rule above.
 void followfullscreenkeys(const SDL_Event& e) {
-    if (e.type == SDL_KEYUP && isfullscreenkey(e.key.keysym.sym)) fullscreenheld = false;
+    if (e.type == SDL_KEYUP && isfullscreenkey(e.key.keysym.sym)) fullscreenheld = heldsincefocus = false;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && fullscreenheld == false)
-        fullscreenheld = fullscreenkeydown();
+        heldsincefocus = fullscreenheld = fullscreenkeydown();
+}
+
+// Before the events are read: a key held since the focus came back and
+// let go since, its release untold, no longer holds the toggle.
+void followuntoldreleases() {
+    if (!heldsincefocus) return;
+    const std::optional<bool> now = fullscreenkeysnow();
+    if (now.has_value() && !*now) fullscreenheld = heldsincefocus = false;
 }
 
 // A press of a fullscreen key that is to toggle: not a repeat, nor a key
@@ -222,11 +275,26 @@ void translate(const SDL_Event& e) {
 
 }  // namespace
 
-bool firstframeshown = false;
+std::atomic<bool> firstframeshown{false};
 
 void queuemessage(const Message& m) { queue.push_back(m); }
 
 bool hasdisplay() { return videoready(); }
+
+std::string nodisplayreason() {
+    std::string reason = "no display to open a window on";
+#ifdef __linux__
+    if (nodisplaynamed()) return reason + "; run it from a desktop session (is DISPLAY set?)";
+    if (!named("WAYLAND_DISPLAY") && !named("SDL_VIDEODRIVER"))
+        return reason + ": the X server of DISPLAY=" + std::getenv("DISPLAY") + " does not answer";
+    std::string tried;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (named(name)) tried += (tried.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+    return reason + ": none of " + tried + " answers";
+#else
+    return reason + "; run it from a desktop session (is DISPLAY set?)";
+#endif
+}
 
 void setwindowoptions(int scale, bool fullscreen) {
     windowscale = scale < 1 ? 1 : scale;
@@ -308,6 +376,7 @@ bool peekmessage(Message* out) {
     }
     if (queue.empty() && SDL_WasInit(SDL_INIT_EVENTS)) {
         startpads();
+        followuntoldreleases();
         SDL_Event e;
         while (SDL_PollEvent(&e)) translate(e);
         repeatpads();
@@ -331,9 +400,9 @@ void postquitmessage(int code) { queue.push_back({WM_QUIT, static_cast<std::uint
 void swapbuffers(void* window) {
     if (auto* w = static_cast<Window*>(window)) SDL_GL_SwapWindow(w->window);
     static bool first = true;
+    firstframeshown = true;
     if (first) {
         first = false;
         startupmark("first frame");
     }
-    firstframeshown = true;
 }

@@ -3,9 +3,7 @@
 // ends the process through the platform on every way out. With
 // ORBIVANE_STARTUP_TIMES set it also marks when the program was loaded and
 // when the models, read before main, were done.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "shell/game.h"
 #include "shell/globals.h"
 #include "shell/options.h"
+#include "shell/output.h"
 #include "shell/replay.h"
 #include "shell/startup.h"
 
@@ -60,9 +59,9 @@ void takecommandline(const std::vector<std::string>& args) {
     }
     if (line.options.help || line.options.version) {
         // An answer that cannot be written (a full disk, a closed pipe) is a failure.
-        std::fputs((line.options.help ? usagetext() : versiontext()).c_str(), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
-            refuse(std::string("could not write to standard output: ") + std::strerror(errno));
+        std::string why;
+        if (!writeoutput(line.options.help ? usagetext() : versiontext(), &why))
+            refuse("could not write to standard output: " + why);
         endprocess(0);
     }
     options() = line.options;
@@ -143,8 +142,7 @@ int main(int argc, char** argv) {
     // it while the display, the window and the GL context are being set up.
     paintskyahead();
     if (!hasdisplay()) {
-        std::fputs("orbivane: no display to open a window on; run it from a desktop session (is DISPLAY set?)\n",
-                   stderr);
+        std::fprintf(stderr, "orbivane: %s\n", nodisplayreason().c_str());
         // The sky is still being painted: the process ends without waiting for it.
         endprocess(1);
     }

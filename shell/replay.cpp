@@ -2,15 +2,14 @@
 // that feeds a recorded game's keys to the ticks, in the window or headless.
 #include "shell/replay.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/recordfile.h"
 #include "shell/game.h"
+#include "shell/output.h"
 #include "sim/world.h"
 #include "sim/worldhash.h"
 
@@ -385,12 +384,12 @@ int checkreplay(const std::string& version) {
         }
     }
     if (r.cut) line += "; the recording is cut short";
-    std::printf("%s\n", line.c_str());
     // A line that cannot be written (a full disk, a closed pipe) would let
     // a checking script read silence as agreement.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::string why;
+    if (!writeoutput(line + "\n", &why)) {
         std::fprintf(stderr, "orbivane: the replay's line could not be written to standard output: %s\n",
-                     std::strerror(errno));
+                     why.c_str());
         return 2;
     }
     return status;

@@ -113,16 +113,29 @@ else
   row "a recording the player may not read" $STATUS - - "${ERR#orbivane: cannot replay $scratch/denied: }"
 fi
 
-# A line that cannot be written is a failure, never a silent agreement.
-for args in "--replay $WHOLEGAME --headless" --help --version; do
-  # shellcheck disable=SC2086 # the words of args are the arguments
-  (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY timeout 10 "$ORBIVANE" $args) >/dev/full 2>"$scratch/err"
-  STATUS=$?
-  ERR=$(cat "$scratch/err")
-  [ $STATUS -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && [[ $ERR == *"standard output"* ]] ||
-    fail "orbivane $args >/dev/full: status $STATUS, stderr '$ERR'"
-  row "${args/$WHOLEGAME/WHOLEGAME} >/dev/full" $STATUS - - "$ERR"
+# A line that cannot be written is a failure, never a silent agreement:
+# to a full disk, and to a pipe whose reader has gone (made so before the
+# game starts: a FIFO's one reader closed while a writer holds it), where
+# SIGPIPE would end the game without a word.
+mkfifo "$scratch/gone"
+exec {reader}<>"$scratch/gone" {writer}>"$scratch/gone"
+exec {reader}<&-
+for to in full pipe; do
+  for args in "--replay $WHOLEGAME --headless" --help --version; do
+    # shellcheck disable=SC2086 # the words of args are the arguments
+    if [ $to = full ]; then
+      (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY timeout 10 "$ORBIVANE" $args) >/dev/full 2>"$scratch/err"
+    else
+      (cd "$ORBIVANE_ASSETS" && exec env -u DISPLAY timeout 10 "$ORBIVANE" $args) >&"$writer" 2>"$scratch/err"
+    fi
+    STATUS=$?
+    ERR=$(cat "$scratch/err")
+    [ $STATUS -eq 2 ] && [ "$(wc -l <"$scratch/err")" -eq 1 ] && [[ $ERR == *"standard output"* ]] ||
+      fail "orbivane $args into a $to output: status $STATUS, stderr '$ERR'"
+    row "${args/$WHOLEGAME/WHOLEGAME} >$([ $to = full ] && echo /dev/full || echo 'a closed pipe')" $STATUS - - "$ERR"
+  done
 done
+exec {writer}>&-
 
 # A file another copy of the game records to is refused at start: flock
 # holds its lock as a recording game would.

@@ -116,6 +116,77 @@ echo "F11 held for two seconds: windowed once, and it stayed so"
 key "$win" F11
 becomes fullscreen
 
+# F11 held while the focus goes to another window and comes back, as a
+# window manager may take it and give it back around the window's change:
+# SDL lets go of every key as the focus goes, and as it comes back the key
+# still down comes as a fresh press (the server's next repeat of it, which
+# SDL cannot tell from a press). That press does not toggle again, and F11
+# let go and pressed again toggles as ever. In play the focus lost shows,
+# as the game pauses. A second client watching the game's window sees the
+# repeat come after the focus, so the game has it in its queue too; P,
+# sent after F11's release, resumes the game, which shows them handled.
+# Openbox is then asked a thing of its own (one desktop more), and answers
+# only once it has dealt with any fullscreen request the game made before.
+xev -name orbivane-other-window -geometry 120x80-0-0 >/dev/null 2>&1 &
+otherpid=$!
+spylog=$wmdir/spy.log
+xev -id "$win" -event keyboard -event focus >"$spylog" 2>&1 &
+spypid=$!
+trap 'stop_game; kill "$otherpid" "$spypid" 2>/dev/null; kill "$WMPID" 2>/dev/null; wait "$WMPID" 2>/dev/null; rm -rf "$wmdir"' EXIT
+wait_until 10 eval 'other=$(find_window orbivane-other-window); [ -n "$other" ]' ||
+  fail "the other client's window did not appear"
+key "$win" Return
+wait_until 5 ingame || fail "Enter did not start the game in fullscreen"
+timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool keydown F11
+becomes windowed
+timeout 10 xdotool windowfocus --sync "$other" || fail "the other window did not take the focus"
+wait_until 5 inpause || fail "the focus lost, the game did not pause"
+timeout 10 xdotool windowfocus --sync "$win" || fail "the game's window did not take the focus back"
+# repeatedafterfocus: a press of F11 reached the game's window after its last FocusIn.
+repeatedafterfocus() {
+  awk '/^FocusIn/ { pressed = 0; next } /^KeyPress/ { press = 1; next }
+       press && /keysym 0x[0-9a-f]*, F11\)/ { pressed = 1 } /^$/ { press = 0 } END { exit !pressed }' "$spylog"
+}
+wait_until 10 repeatedafterfocus || fail "F11's repeat did not reach the game's window after the focus came back"
+xdotool keyup F11
+xdotool key p
+wait_until 5 ingame || fail "P did not resume the game after the focus came back"
+desktops=$(($(xdotool get_num_desktops) + 1))
+xdotool set_num_desktops "$desktops"
+wait_until 10 eval '[ "$(xdotool get_num_desktops)" = "$desktops" ]' || fail "openbox did not make one desktop more"
+windowed || fail "F11, still held as the focus came back, toggled again: client area $("$XPROBE" size "$win"), state: $(xprop -id "$win" _NET_WM_STATE)"
+key "$win" F11
+becomes fullscreen
+key "$win" F11
+becomes windowed
+# Held again through a focus lost and given back, but another key pressed
+# while away (Shift, which repeats not) stops F11's repeat: SDL, which saw
+# no press of it since the focus came back, tells not its release either.
+# Once the game has read its messages twice after the release (P, then
+# Escape), F11 pressed again toggles.
+xdotool keydown F11
+becomes fullscreen
+timeout 10 xdotool windowfocus --sync "$other" || fail "the other window did not take the focus"
+wait_until 5 inpause || fail "the focus lost, the game did not pause"
+xdotool keydown Shift_L
+timeout 10 xdotool windowfocus --sync "$win" || fail "the game's window did not take the focus back"
+xdotool keyup F11
+xdotool keyup Shift_L
+xdotool key p
+wait_until 5 ingame || fail "P did not resume the game after the focus came back"
+xdotool key Escape
+wait_until 5 onmenu || fail "Escape did not show the menu"
+key "$win" F11
+becomes windowed
+key "$win" Return
+wait_until 5 ingame || fail "Enter did not go back to the game"
+echo "F11 held as the focus went and came back: windowed once, and it stayed so; pressed again, it toggles"
+key "$win" Escape
+wait_until 5 onmenu || fail "Escape did not show the menu"
+key "$win" F11
+becomes fullscreen
+
 # A click on a bar, beside a word or above and below one, does nothing: the
 # Down sent after it is taken after it, so once the cursor has moved, the
 # click has been handled, and the menu stands as it was. Beside the picture
