@@ -66,9 +66,9 @@ void watchendsignals() {
 }
 
 // The system's message box, with no owner, the text, the caption "error"
-// and an OK button.
+// and an OK button, and no icon.
 void showerror(const char* text) {
-    if (headless || MessageBoxW(nullptr, widen(text).c_str(), L"error", MB_OK | MB_ICONERROR | MB_SETFOREGROUND) == 0)
+    if (headless || MessageBoxW(nullptr, widen(text).c_str(), L"error", MB_OK | MB_SETFOREGROUND) == 0)
         std::fprintf(stderr, "error: %s\n", text);
 }
 
