@@ -1,7 +1,8 @@
 // The system's own services on Windows: where the standard streams go from
 // a windowed program, Ctrl+C and the console's close, the error box (the
-// system's own message box), the heap, and the command line read in full
-// from the system's wide one. Threads: showerror runs on the main thread.
+// system's own message box), the heap, the command line read in full from
+// the system's wide one, and the mark that the game runs. Threads:
+// showerror runs on the main thread.
 #include "platform/win_text.h"  // windows.h, which the shell's header needs first
 
 #include <malloc.h>
@@ -16,6 +17,11 @@
 #include "platform/sdl_side.h"
 
 namespace {
+
+// Held by its name from the program's start to its end, seen from every
+// session: the installer and the uninstaller look for it and will not
+// replace or remove the game's files while it runs (shell/orbivane.nsi).
+const HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\Orbivane.running");
 
 // A stream the program was started with (a file, a pipe, a console) is
 // used as it is.

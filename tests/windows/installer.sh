@@ -8,7 +8,8 @@
 # found in its folder, and a close request ends it. The uninstaller the
 # registry names, run silently, removes every file it installed, the entry
 # and the key, and the folder too unless a file of the player's own is left
-# in it, which stays.
+# in it, which stays. While the installed game runs, the uninstaller and the
+# installer each end with status 2 and change nothing.
 export WINEPREFIX="${WINDOWS_INSTALL_PREFIX:?a folder for the wine prefix of this test alone}"
 source "$(dirname "$0")/winelib.sh"
 need_windows_game
@@ -76,6 +77,35 @@ start_from_entry() {
   echo "started from the Start-menu entry: '$command' on its menu; closed"
 }
 
+# refused_while_running WHERE: the game installed in WHERE, started there
+# and on its menu: the uninstaller (run where it is, _?=, so that its status
+# is its own and not that of the copy it would start; NSIS takes it only
+# unquoted, so WHERE holds no space) and the installer
+# each end with status 2, and every file, the Start-menu entry and the key
+# are as they were; the game plays on and closes with status 0.
+refused_while_running() {
+  local where=$1 folder listing status win
+  folder=$(unixpath "$where")
+  listing=$(files "$folder")
+  start_game "$folder"
+  win=$(wait_window Orbivane 30) || fail "the installed game showed no window"
+  wait_until 30 ismenu "$win" || fail "the installed game shows no menu"
+  quiet wine "$folder/uninstall.exe" /S "_?=$where"
+  status=$?
+  [ $status -eq 2 ] || fail "the uninstaller run while the game runs ended with status $status, not 2"
+  quiet wine "$setup" /S
+  status=$?
+  [ $status -eq 2 ] || fail "the installer run while the game runs ended with status $status, not 2"
+  [ "$(files "$folder")" = "$listing" ] ||
+    fail "while the game ran, $where changed:"$'\n'"$(diff <(echo "$listing") <(files "$folder"))"
+  [ -f "$entry" ] || fail "while the game ran, the Start-menu entry went"
+  [ "$(value DisplayName)" = Orbivane ] || fail "while the game ran, the uninstaller's key went"
+  kill -0 "$GAMEPID" 2>/dev/null || fail "the game ended while the uninstaller and the installer ran"
+  close_game "$win"
+  wine_idle
+  echo "while the game ran: the uninstaller and the installer each ended with status 2; every file, the entry and the key stay"
+}
+
 # uninstall WHERE [FILE]: the uninstaller the registry names, run silently
 # with FILE of the player's own put in WHERE first; afterwards WHERE holds
 # FILE alone, or is gone. NSIS's uninstaller copies itself into a temporary
@@ -112,4 +142,5 @@ install 'C:\Program Files\Orbivane'
 start_from_entry 'C:\Program Files\Orbivane'
 uninstall 'C:\Program Files\Orbivane'
 install 'C:\Games\Orbivane' '/D=C:\Games\Orbivane'
+refused_while_running 'C:\Games\Orbivane'
 uninstall 'C:\Games\Orbivane' 'notes de Zoë.txt'
