@@ -60,6 +60,7 @@ BOOL WINAPI onconsoleend(DWORD event) {
     const int sig = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
     int none = 0;
     if (loopreading && endsignal.compare_exchange_strong(none, sig)) Sleep(endgrace);
+    mutemusic(false);  // the MIDI devices' volumes, other programs' too, given back
     std::fflush(nullptr);
     _exit(128 + sig);
 }

@@ -7,8 +7,8 @@
 # click on the word Play, found on the menu's picture, starts a game; held
 # Left and Right steer the plane each its way, held Right Ctrl sends
 # missiles up from it; Escape shows the menu again, and the window asked to
-# close ends the game with status 0. On standard error the game says only
-# that no MIDI device plays its music.
+# close, with all sound turned off by M, ends the game with status 0. On
+# standard error the game says only that no MIDI device plays its music.
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
 
@@ -72,6 +72,8 @@ echo "fire: Right Ctrl held, $(above) pixels of missiles above the plane, $befor
 
 key "$win" Escape
 wait_until 10 ismenu "$win" || fail "Escape did not show the menu"
+# Closed with all sound off, which the game turns on again as it ends.
+key "$win" m
 close_game "$win"
 only_midi_line
-echo "Escape: the menu; the window closed: status 0; standard error: the one line on the MIDI device"
+echo "Escape: the menu; M, then the window closed: status 0; standard error: the one line on the MIDI device"
