@@ -115,7 +115,22 @@ Section "Orbivane" SecGame
 
   ; The game starts in its own folder, which holds its files.
   SetOutPath "$INSTDIR"
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\orbivane.exe" "" "$INSTDIR\orbivane.exe" 0 \
+  ; Wine's shell link keeps the path of the program it starts in the
+  ; system's ANSI code page alone, and reads it back from there: letters
+  ; the code page lacks (CJK ones on a Western system) come back as "?",
+  ; which no name holds, and the entry says "Invalid name.". For a folder
+  ; with such letters the entry names the program by its short path, ASCII
+  ; alone; Windows, which keeps the path in Unicode too, starts the same
+  ; program by it.
+  StrCpy $1 "$INSTDIR\orbivane.exe"
+  System::Call 'kernel32::WideCharToMultiByte(i 0, i 0, w r1, i -1, m .r3, i ${NSIS_MAX_STRLEN}, p 0, *i .r2) i .r4'
+  ${If} $2 != 0
+    GetFullPathName /SHORT $3 "$INSTDIR\orbivane.exe"
+    ${If} $3 != ""
+      StrCpy $1 $3
+    ${EndIf}
+  ${EndIf}
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$1" "" "$INSTDIR\orbivane.exe" 0 \
     SW_SHOWNORMAL "" "A 3D arcade shooter: shoot the flying saucers down"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"

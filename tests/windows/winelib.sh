@@ -126,7 +126,8 @@ winprobe() {
   if [ ! -f "$exe" ]; then
     cc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc) ||
       fail "no mingw-w64 C compiler here to build winprobe.exe with (scripts/windows.sh installs it)"
-    "$cc" -O2 -o "$exe" "$(dirname "${BASH_SOURCE[0]}")/winprobe.c" >>"$WINELOG" 2>&1 || fail "winprobe.c did not build"
+    "$cc" -O2 -o "$exe" "$(dirname "${BASH_SOURCE[0]}")/winprobe.c" -lole32 -luuid >>"$WINELOG" 2>&1 ||
+      fail "winprobe.c did not build"
   fi
   wine "$exe" "$@" 2>>"$WINELOG" | tr -d '\r'
 }
