@@ -2,7 +2,8 @@
 # window's frame and caption itself as Windows does: the outer window stands
 # at the screen's top left, its caption, in the caption's blue with the title
 # in black, on the screen above the 792 by 571 client area, which shows the
-# menu; the window asked to close ends the game and the desktop with it.
+# menu. F11 makes it cover the desktop and F11 again gives it back where
+# it was; the window asked to close ends the game and the desktop with it.
 # The screen's picture is kept in the log folder (screen.png).
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
@@ -36,6 +37,15 @@ area=$(((ww - 2 * side) * (top - 2 * side)))
 [ $((blue * 10)) -ge $((area * 7)) ] || fail "the caption's rows $side to $((top - side - 1)) are not the caption's blue: $blue of $area pixels"
 [ "$title" -ge 30 ] || fail "no title in the caption: $title black pixels at its left"
 echo "in wine's desktop: the outer window $ww by $wh at 0,0; the caption, rows $side to $((top - side - 1)), $blue of $area pixels blue and the title's $title black; the client area at $side,$top shows the menu"
+
+# F11 twice: fullscreen over the whole desktop, then the window back where
+# it was, its caption still on the screen.
+outer() { echo "$(at) $("$XPROBE" size "$win")"; }
+key "$win" F11
+wait_until 10 eval '[ "$(outer)" = "0 0 1024 768" ]' || fail "F11 did not make the window cover the desktop: $(outer)"
+key "$win" F11
+wait_until 10 eval '[ "$(outer)" = "0 0 $ww $wh" ]' || fail "F11 again did not give back the window at 0,0, $ww by $wh: $(outer)"
+echo "F11: fullscreen over the desktop; F11 again: the window back at 0,0, $ww by $wh"
 
 "$XPROBE" close "$win"
 wait_until 15 game_exited || fail "the game and its desktop did not end after its window was asked to close"
