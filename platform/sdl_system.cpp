@@ -47,6 +47,9 @@ bool startthread(void (*fn)()) {
 // wait, without a bound, for an audio thread that may be stuck in a driver.
 // What SDL's file-writing driver wrote is in the standard streams flushed here.
 void endprocess(int code) {
+    // Sound turned off through the system's own devices (Windows' MIDI
+    // volumes, which other programs share) is turned on again first.
+    mutemusic(false);
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -38,8 +38,8 @@ bool startfullscreen = false;
 // sides and bottom and a caption of 25 above the client area.
 constexpr int framesides = 4, frametop = 25;
 
-// The X window class the game's window is known by, which a desktop's dock
-// matches with the launcher's StartupWMClass.
+// The window class the game's window is known by: on X the one a desktop's
+// dock matches with the launcher's StartupWMClass, and Windows' own.
 constexpr const char* windowclass = "GLSample";
 
 // Finding no display, SDL falls back to drawing off screen, where nobody
@@ -90,6 +90,13 @@ std::string driverswithoutwayland() {
 bool videoready() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (nodisplaynamed()) return false;
+#ifdef _WIN32
+    // The game's window class, with a device context of its own for the
+    // window (CS_OWNDC), registered before SDL's video starts, which then
+    // takes it instead of its own; once for the whole run.
+    static const bool registered = SDL_RegisterApp(windowclass, 0x0020 /* CS_OWNDC */, nullptr) == 0;
+    (void)registered;
+#endif
     // Read by SDL's X11 driver as it starts; one the player set stands.
     if (SDL_getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowclass, 0);
     watchdisplayloss();
@@ -143,6 +150,15 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window == nullptr) return false;
     startupmark("sdl window");
+#ifdef _WIN32
+    // Windows puts the client area where SDL is told, and the frame and
+    // caption around it, the caption above the screen's top edge: the
+    // window goes down and right by its frame, so that its outer top left
+    // is the screen's.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(w->window, &top, &left, nullptr, nullptr) == 0)
+        SDL_SetWindowPosition(w->window, left, top);
+#endif
     seticon(w->window, iconfile);
     // A window without a GL context would stay black: it is no window, and
     // start-up says so. SDL makes a context of its own as it makes a GL

@@ -26,14 +26,40 @@ bool changefolder(const std::string& folder, std::string* why) {
     return false;
 }
 
+namespace {
+
+bool separator(char c) { return c == '/' || c == '\\'; }
+
+// A drive's letter and its colon begin the path.
+bool ondrive(const std::string& path) {
+    const bool letter = path.size() >= 2 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    return letter && path[1] == ':';
+}
+
+// The whole path Windows takes a name for, from the current folder of the
+// drive it names; the name itself where the system cannot tell.
+std::string fullpath(const std::string& name) {
+    const std::wstring wide = widen(name);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return name;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return name;
+    return narrow(full.c_str(), static_cast<int>(length));
+}
+
+}  // namespace
+
 bool absolutepath(const std::string& path) {
-    const auto separator = [](char c) { return c == '/' || c == '\\'; };
     if (!path.empty() && separator(path[0])) return true;  // the drive's root, or a share (\\server)
-    const bool letter = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    return letter && path[1] == ':' && separator(path[2]);
+    return ondrive(path) && path.size() >= 3 && separator(path[2]);
 }
 
 std::string joinpath(const std::string& folder, const std::string& name) {
+    // A drive and no root after it ("C:x.rec") is a name in that drive's
+    // current folder, the working folder's when it is the working drive:
+    // there Windows' own calls would put it, not in a folder of that name.
+    if (ondrive(name) && !absolutepath(name)) return fullpath(name);
     if (folder.empty()) return name;
     return folder.back() == '/' || folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }

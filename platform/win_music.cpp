@@ -4,7 +4,8 @@
 // plays (none installed, or a system that has none, as under wine), the
 // game says so once and plays on without music.
 // Threads: openmusic and playmusic run on the music thread; mutemusic on
-// the main thread.
+// the main thread, and, turning sound on again, on whichever thread ends
+// the game.
 #include "platform/win_text.h"  // windows.h, which the media's header needs first
 
 #include <mmsystem.h>
@@ -43,36 +44,99 @@ void saynomusic(const std::string& why) {
     });
 }
 
-// The MIDI devices' volumes before the game turned them down, to give them
-// back when sound is turned on again; both under volumeslock.
+// A MIDI device as the game knows it across a mute: by what it says it is
+// (its name, maker and product) and, among devices that say the same, its
+// place; not by its number, which changes as devices come and go. The
+// mapper, which the media control commands play through, is a device of
+// its own.
+struct Device {
+    std::wstring name;
+    WORD maker = 0, product = 0;
+    int twin = 0;  // how many devices before it say the same
+    bool mapper = false;
+    bool operator==(const Device& o) const {
+        return name == o.name && maker == o.maker && product == o.product && twin == o.twin && mapper == o.mapper;
+    }
+};
+
+// The devices there are now, with the handles their volumes are set through.
+std::vector<std::pair<Device, HMIDIOUT>> devicesnow() {
+    std::vector<std::pair<Device, HMIDIOUT>> devices;
+    const UINT count = midiOutGetNumDevs();
+    for (UINT id = 0; id < count; ++id) {
+        MIDIOUTCAPSW caps{};
+        if (midiOutGetDevCapsW(id, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
+        Device d;
+        d.name = caps.szPname;
+        d.maker = caps.wMid;
+        d.product = caps.wPid;
+        for (const auto& [before, handle] : devices)
+            d.twin += before.name == d.name && before.maker == d.maker && before.product == d.product;
+        devices.emplace_back(d, reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(id)));
+    }
+    Device mapper;
+    mapper.mapper = true;
+    devices.emplace_back(mapper, reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(MIDI_MAPPER)));
+    return devices;
+}
+
+// The volumes of the devices the game turned down, as they were before, to
+// give back, and whether they are down; both under volumeslock.
 std::mutex volumeslock;
-std::vector<DWORD> volumesbefore;
+std::vector<std::pair<Device, DWORD>> volumesbefore;
 bool down = false;
+
+// Gives each device still there the volume it had; volumeslock held.
+void giveback() {
+    for (const auto& [device, handle] : devicesnow())
+        for (const auto& [turned, volume] : volumesbefore)
+            if (turned == device) midiOutSetVolume(handle, volume);
+    volumesbefore.clear();
+    down = false;
+}
+
+// A crash while the devices are down gives them back before the system
+// ends the game, then goes where it would have gone. A crash inside a mute
+// or a give-back, the lock held, leaves them as they are.
+LPTOP_LEVEL_EXCEPTION_FILTER crashbefore = nullptr;
+LONG WINAPI oncrash(EXCEPTION_POINTERS* what) {
+    if (volumeslock.try_lock()) {
+        if (down) giveback();
+        volumeslock.unlock();
+    }
+    return crashbefore != nullptr ? crashbefore(what) : EXCEPTION_CONTINUE_SEARCH;
+}
 
 }  // namespace
 
 bool mixmusic(float*, float*, int, Uint64) { return false; }
 
 // Windows' synthesiser plays outside the mix: its devices are turned down
-// to nothing while sound is off, and the piece goes on silently.
+// to nothing while sound is off, and the piece goes on silently. They are
+// other programs' devices too: turning sound on gives them back, and so
+// does the game's end, however it comes (endprocess, the console's Ctrl+C
+// or close, a crash).
 void mutemusic(bool muted) {
     const std::lock_guard<std::mutex> hold(volumeslock);
-    if (muted == down) return;
-    const UINT devices = midiOutGetNumDevs();
-    if (muted) volumesbefore.assign(devices + 1, 0xFFFFFFFF);
-    for (UINT i = 0; i <= devices; ++i) {
-        // The last one is the mapper, which the media control commands play through.
-        const UINT id = i == devices ? MIDI_MAPPER : i;
-        const HMIDIOUT out = reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(id));
-        if (muted) {
-            DWORD volume = 0xFFFFFFFF;
-            if (midiOutGetVolume(out, &volume) == MMSYSERR_NOERROR) volumesbefore[i] = volume;
-            midiOutSetVolume(out, 0);
-        } else if (i < volumesbefore.size()) {
-            midiOutSetVolume(out, volumesbefore[i]);
-        }
+    if (!muted) {
+        if (down) giveback();
+        return;
     }
-    down = muted;
+    if (down) return;
+    down = true;
+    static const bool watching = [] {
+        crashbefore = SetUnhandledExceptionFilter(oncrash);
+        return true;
+    }();
+    (void)watching;
+    // A device whose volume cannot be read is left as it is: it could not
+    // be given back.
+    for (const auto& [device, handle] : devicesnow()) {
+        DWORD volume = 0;
+        if (midiOutGetVolume(handle, &volume) != MMSYSERR_NOERROR) continue;
+        volumesbefore.emplace_back(device, volume);
+        midiOutSetVolume(handle, 0);
+    }
 }
 
 // The media control commands read the file themselves: there is nothing to

@@ -1,7 +1,8 @@
 // The system's own services on Windows: where the standard streams go from
 // a windowed program, Ctrl+C and the console's close, the error box (the
-// system's own message box), the heap, and the command line read in full
-// from the system's wide one. Threads: showerror runs on the main thread.
+// system's own message box), the heap, the command line read in full from
+// the system's wide one, and the mark that the game runs. Threads:
+// showerror runs on the main thread.
 #include "platform/win_text.h"  // windows.h, which the shell's header needs first
 
 #include <malloc.h>
@@ -16,6 +17,11 @@
 #include "platform/sdl_side.h"
 
 namespace {
+
+// Held by its name from the program's start to its end, seen from every
+// session: the installer and the uninstaller look for it and will not
+// replace or remove the game's files while it runs (shell/orbivane.nsi).
+const HANDLE running = CreateMutexW(nullptr, FALSE, L"Global\\Orbivane.running");
 
 // A stream the program was started with (a file, a pipe, a console) is
 // used as it is.
@@ -54,6 +60,7 @@ BOOL WINAPI onconsoleend(DWORD event) {
     const int sig = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
     int none = 0;
     if (loopreading && endsignal.compare_exchange_strong(none, sig)) Sleep(endgrace);
+    mutemusic(false);  // the MIDI devices' volumes, other programs' too, given back
     std::fflush(nullptr);
     _exit(128 + sig);
 }
@@ -66,9 +73,9 @@ void watchendsignals() {
 }
 
 // The system's message box, with no owner, the text, the caption "error"
-// and an OK button.
+// and an OK button, and no icon.
 void showerror(const char* text) {
-    if (headless || MessageBoxW(nullptr, widen(text).c_str(), L"error", MB_OK | MB_ICONERROR | MB_SETFOREGROUND) == 0)
+    if (headless || MessageBoxW(nullptr, widen(text).c_str(), L"error", MB_OK | MB_SETFOREGROUND) == 0)
         std::fprintf(stderr, "error: %s\n", text);
 }
 

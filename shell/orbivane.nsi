@@ -7,7 +7,9 @@
 ; list of programs. The uninstaller removes the files the installer put
 ; there, by name (FILELIST lists them), and the folders, shortcut and
 ; registry key it made, so that files of the player's own in the install
-; folder stay. /S installs, and uninstalls, without a window.
+; folder stay. /S installs, and uninstalls, without a window. While the game
+; runs, neither goes on: each says so and ends with status 2, and nothing
+; is changed.
 
 !ifndef VERSION | FILELIST | SIZE_KB | SOURCES | OUTFILE
   !error "VERSION, FILELIST, SIZE_KB, SOURCES and OUTFILE are defined by scripts/windows.sh"
@@ -26,6 +28,8 @@ ManifestDPIAware true
 !define PUBLISHER "The Orbivane developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orbivane"
 !define UNINSTALLER "uninstall.exe"
+; The mutex the game holds by this name while it runs (platform/win_system.cpp).
+!define RUNNING "Global\Orbivane.running"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -64,13 +68,28 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Released under the MIT licence by ${PU
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; Ends the installer or the uninstaller, before it has changed anything,
+; while the game runs: its files are in use, and would be left half
+; replaced or half removed.
+!macro REFUSE_WHILE_RUNNING WHAT
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING}") p .r0'
+  ${If} $0 != 0
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_OK "${PRODUCT} is running. Close the game, then run the ${WHAT} again." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+!macroend
+
 ; For every user: the Start menu of all users, and the 64-bit registry.
 Function .onInit
+  !insertmacro REFUSE_WHILE_RUNNING "installer"
   SetShellVarContext all
   SetRegView 64
 FunctionEnd
 
 Function un.onInit
+  !insertmacro REFUSE_WHILE_RUNNING "uninstaller"
   SetShellVarContext all
   SetRegView 64
 FunctionEnd
@@ -96,7 +115,22 @@ Section "Orbivane" SecGame
 
   ; The game starts in its own folder, which holds its files.
   SetOutPath "$INSTDIR"
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\orbivane.exe" "" "$INSTDIR\orbivane.exe" 0 \
+  ; Wine's shell link keeps the path of the program it starts in the
+  ; system's ANSI code page alone, and reads it back from there: letters
+  ; the code page lacks (CJK ones on a Western system) come back as "?",
+  ; which no name holds, and the entry says "Invalid name.". For a folder
+  ; with such letters the entry names the program by its short path, ASCII
+  ; alone; Windows, which keeps the path in Unicode too, starts the same
+  ; program by it.
+  StrCpy $1 "$INSTDIR\orbivane.exe"
+  System::Call 'kernel32::WideCharToMultiByte(i 0, i 0, w r1, i -1, m .r3, i ${NSIS_MAX_STRLEN}, p 0, *i .r2) i .r4'
+  ${If} $2 != 0
+    GetFullPathName /SHORT $3 "$INSTDIR\orbivane.exe"
+    ${If} $3 != ""
+      StrCpy $1 $3
+    ${EndIf}
+  ${EndIf}
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$1" "" "$INSTDIR\orbivane.exe" 0 \
     SW_SHOWNORMAL "" "A 3D arcade shooter: shoot the flying saucers down"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"

@@ -8,7 +8,11 @@
 # found in its folder, and a close request ends it. The uninstaller the
 # registry names, run silently, removes every file it installed, the entry
 # and the key, and the folder too unless a file of the player's own is left
-# in it, which stays.
+# in it, which stays. While the installed game runs, the uninstaller and the
+# installer each end with status 2 and change nothing. Installed in a folder
+# named in letters the system's ANSI code page lacks (CJK ones), the entry
+# names the exe by its short path, which wine's shell reads back whole, and
+# starts the game.
 export WINEPREFIX="${WINDOWS_INSTALL_PREFIX:?a folder for the wine prefix of this test alone}"
 source "$(dirname "$0")/winelib.sh"
 need_windows_game
@@ -21,10 +25,10 @@ echo "a new wine prefix in $took"
 drive=$WINEPREFIX/drive_c
 entry=$drive/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Orbivane.lnk
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orbivane'
-# value NAME: a value of the uninstaller's key (REG_SZ), empty when there is none.
-value() {
-  wine reg query "$key" /v "$1" 2>>"$WINELOG" | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"
-}
+# value NAME: a value of the uninstaller's key (REG_SZ), empty when there
+# is none; read by winprobe, in UTF-8, where reg.exe would write the
+# console's code page.
+value() { winprobe value "${key#HKLM\\}" "$1" || true; }
 files() { (cd "$1" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort); }
 # unixpath 'C:\A\B': where that is in the prefix.
 unixpath() { local p=${1#C:\\}; echo "$drive/${p//\\//}"; }
@@ -46,17 +50,24 @@ install() {
     [ -d "$WINDOWS_STAGE/$f" ] || cmp -s "$WINDOWS_STAGE/$f" "$folder/$f" || fail "the installed $f differs from the staged one"
   done < <(files "$WINDOWS_STAGE")
   [ -f "$entry" ] || fail "no Start-menu entry: $(find "$drive" -name '*.lnk' 2>/dev/null | sed "s|^$drive/||" | paste -sd, )"
-  tr -d '\0' <"$entry" | grep -aqF "$where\\orbivane.exe" || fail "the Start-menu entry does not name $where\\orbivane.exe"
+  { read -r TARGET; read -r long; } < <(winprobe link "$(winpath "$entry")")
+  [ "$long" = "$where\\orbivane.exe" ] ||
+    fail "the Start-menu entry starts '$TARGET', as the shell reads it, not $where\\orbivane.exe"
+  # By its whole name, unless the system's ANSI code page lacks a letter of it.
+  if LC_ALL=C grep -q '^[ -~]*$' <<<"$where"; then
+    [ "$TARGET" = "$long" ] || fail "the Start-menu entry names $where\\orbivane.exe as '$TARGET'"
+  fi
   [ "$(value DisplayName)" = Orbivane ] || fail "the uninstaller's key names the game '$(value DisplayName)'"
   [ "$(value DisplayVersion)" = "$WINDOWS_VERSION" ] || fail "the uninstaller's key gives the version '$(value DisplayVersion)', not $WINDOWS_VERSION"
   uninstaller=$(value UninstallString)
   [ "$uninstaller" = "\"$where\\uninstall.exe\"" ] || fail "the registry's uninstaller is '$uninstaller', not \"$where\\uninstall.exe\""
   echo "installed${*:+ with $*}: the $(files "$WINDOWS_STAGE" | wc -l) staged files, the same bytes, and uninstall.exe in $where;" \
-    "the Start-menu entry runs $where\\orbivane.exe; the registry's key: Orbivane $(value DisplayVersion), uninstalled by $uninstaller"
+    "the Start-menu entry runs $where\\orbivane.exe$([ "$TARGET" != "$long" ] && echo " (as $TARGET)"); the registry's key: Orbivane $(value DisplayVersion), uninstalled by $uninstaller"
 }
 
-# start_from_entry WHERE: the game started from the Start-menu entry shows
-# its menu, and a close request ends it. Wine's start returns once the game
+# start_from_entry WHERE: the game started from the Start-menu entry (the
+# program install found it names, TARGET) shows its menu, and a close
+# request ends it. Wine's start returns once the game
 # has started (its /wait does not wait for a shortcut's program), so the
 # game's process is the one wine names as its window's.
 start_from_entry() {
@@ -68,12 +79,41 @@ start_from_entry() {
   game=$(xdotool getwindowpid "$win" 2>/dev/null)
   [ -n "$game" ] || fail "wine names no process for the game's window"
   command=$(tr '\0' ' ' <"/proc/$game/cmdline" 2>/dev/null | sed 's/ *$//')
-  [[ $command == "$1\\orbivane.exe"* ]] || fail "the Start-menu entry started '$command'"
+  [[ $command == "$TARGET"* ]] || fail "the Start-menu entry started '$command', not $TARGET"
   "$XPROBE" close "$win"
   wait_until 15 eval '! kill -0 "$game" 2>/dev/null' || fail "the game did not end after its window was asked to close"
   wait_until 5 eval '[ -z "$(find_window Orbivane)" ]' || fail "the game's window stayed after it ended"
   wine_idle
   echo "started from the Start-menu entry: '$command' on its menu; closed"
+}
+
+# refused_while_running WHERE: the game installed in WHERE, started there
+# and on its menu: the uninstaller (run where it is, _?=, so that its status
+# is its own and not that of the copy it would start; NSIS takes it only
+# unquoted, so WHERE holds no space) and the installer
+# each end with status 2, and every file, the Start-menu entry and the key
+# are as they were; the game plays on and closes with status 0.
+refused_while_running() {
+  local where=$1 folder listing status win
+  folder=$(unixpath "$where")
+  listing=$(files "$folder")
+  start_game "$folder"
+  win=$(wait_window Orbivane 30) || fail "the installed game showed no window"
+  wait_until 30 ismenu "$win" || fail "the installed game shows no menu"
+  quiet wine "$folder/uninstall.exe" /S "_?=$where"
+  status=$?
+  [ $status -eq 2 ] || fail "the uninstaller run while the game runs ended with status $status, not 2"
+  quiet wine "$setup" /S
+  status=$?
+  [ $status -eq 2 ] || fail "the installer run while the game runs ended with status $status, not 2"
+  [ "$(files "$folder")" = "$listing" ] ||
+    fail "while the game ran, $where changed:"$'\n'"$(diff <(echo "$listing") <(files "$folder"))"
+  [ -f "$entry" ] || fail "while the game ran, the Start-menu entry went"
+  [ "$(value DisplayName)" = Orbivane ] || fail "while the game ran, the uninstaller's key went"
+  kill -0 "$GAMEPID" 2>/dev/null || fail "the game ended while the uninstaller and the installer ran"
+  close_game "$win"
+  wine_idle
+  echo "while the game ran: the uninstaller and the installer each ended with status 2; every file, the entry and the key stay"
 }
 
 # uninstall WHERE [FILE]: the uninstaller the registry names, run silently
@@ -111,5 +151,10 @@ uninstall() {
 install 'C:\Program Files\Orbivane'
 start_from_entry 'C:\Program Files\Orbivane'
 uninstall 'C:\Program Files\Orbivane'
+# A folder in letters the system's ANSI code page lacks.
+install 'C:\游戏\Orbivane' '/D=C:\游戏\Orbivane'
+start_from_entry 'C:\游戏\Orbivane'
+uninstall 'C:\游戏\Orbivane'
 install 'C:\Games\Orbivane' '/D=C:\Games\Orbivane'
+refused_while_running 'C:\Games\Orbivane'
 uninstall 'C:\Games\Orbivane' 'notes de Zoë.txt'

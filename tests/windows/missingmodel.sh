@@ -1,10 +1,10 @@
 # orbivane.exe under wine in a copy of its folder with one model file gone
 # (the bomb's geometry, bomb.obj), the folder named with letters beyond
 # ASCII as a player's may be: the game shows its one box captioned "error",
-# a Windows message box that is a window of its own, and names the file by
-# its Windows path on standard error, in UTF-8; once the box is closed, by
-# Enter and, in another start, by a click on its OK button, the game goes
-# on to its menu and closes with status 0.
+# a Windows message box that is a window of its own, with no icon, and
+# names the file by its Windows path on standard error, in UTF-8; once the
+# box is closed, by Enter and, in another start, by a click on its OK
+# button, the game goes on to its menu and closes with status 0.
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
 gone=bomb.obj
@@ -17,7 +17,7 @@ rm "$copy/$gone"
 said="orbivane: could not open file: $(winpath "$copy/$gone")"
 
 # okbutton BOX: "X Y", the middle of the box's OK button, read off its
-# picture: in the box's lower half, below its icon and its words, the widest
+# picture: in the box's lower half, below its words, the widest
 # run of columns holding dark pixels (the button's frame and its word).
 okbutton() {
   local w h span left right top bottom best=0 at=""
@@ -60,13 +60,15 @@ for way in Enter click; do
   start_game "$copy"
   box=$(wait_window error 30) || fail "no box captioned \"error\" with $gone missing"
   read -r bw bh <<<"$("$XPROBE" size "$box")"
+  icons=$(winprobe box)
+  [ "$icons" = "icons 0" ] || fail "the box shows an icon ('$icons')"
   answer "$way" "$box"
   win=$(wait_window Orbivane 30) || fail "no game window after the box was closed by $way"
   wait_until 30 ismenu "$win" || fail "no menu after the box was closed by $way"
   [ -z "$(find_window error)" ] || fail "another box showed after the first was closed by $way"
   close_game "$win"
   only_midi_line "$said"
-  echo "$gone missing: one box \"error\" ($bw by $bh), closed by $way${OK:+ $OK} (sent $TRIES times); the menu; status 0; standard error: '$said'"
+  echo "$gone missing: one box \"error\" ($bw by $bh, no icon), closed by $way${OK:+ $OK} (sent $TRIES times); the menu; status 0; standard error: '$said'"
 done
 
 # Every game file gone: the folder that is both the working folder and the

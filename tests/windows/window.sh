@@ -1,11 +1,14 @@
 # orbivane.exe's window under wine, without a window manager, where wine's
-# X window is the client area itself: titled "Orbivane", 792 by 571, at the
-# screen's top left, where the screen shows the menu's green title. A left
+# X window is the client area itself: titled "Orbivane", of the window class
+# "GLSample" with a device context of its own (CS_OWNDC), 792 by 571, where
+# the outer window at the screen's top left puts it, inside wine's frame of
+# 3 pixels at the sides and 22 above, caption included (desktop.sh sees that
+# frame drawn), and there the screen shows the menu's green title. A left
 # click on the word Play, found on the menu's picture, starts a game; held
 # Left and Right steer the plane each its way, held Right Ctrl sends
 # missiles up from it; Escape shows the menu again, and the window asked to
-# close ends the game with status 0. On standard error the game says only
-# that no MIDI device plays its music.
+# close, with all sound turned off by M, ends the game with status 0. On
+# standard error the game says only that no MIDI device plays its music.
 source "$(dirname "$0")/winelib.sh"
 begin_wine_test
 
@@ -13,12 +16,19 @@ start_game "$WINDOWS_STAGE"
 win=$(wait_window Orbivane 30) || fail "no window titled Orbivane"
 size=$("$XPROBE" size "$win")
 [ "$size" = "792 571" ] || fail "the client area is '$size', not 792 571"
-at=$(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd' ')
-[ "$at" = "0 0" ] || fail "the window stands at $at, not at the screen's top left"
-screen=$LOGDIR/screen.ppm
-wait_until 30 eval 'import -window root -depth 8 ppm:"$screen" 2>/dev/null && ismenu "$screen"' ||
-  fail "the screen shows no menu: $(signcount "$screen" title) green pixels of the title where $(signthreshold title) are expected"
-echo "the window: titled Orbivane, a 792 by 571 client area at 0,0; on the screen the menu's title ($(signcount "$screen" title) green pixels)"
+# The game makes the window, then moves it to its place.
+at() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd' '; }
+wait_until 10 eval '[ "$(at)" = "3 22" ]' ||
+  fail "the client area stands at $(at), not at 3 22 inside the frame of a window at the screen's top left"
+read -r _ class _ style _ <<<"$(winprobe window)"
+[ "$class" = GLSample ] || fail "the window's class is '$class', not GLSample"
+[ $((style & 0x20)) -ne 0 ] || fail "the window's class has no device context of its own (style $style, no CS_OWNDC)"
+echo "the window's class: $class, style $style"
+screen=$LOGDIR/screen.ppm clientshot=$LOGDIR/client.ppm
+wait_until 30 eval 'import -window root -depth 8 ppm:"$screen" 2>/dev/null &&
+  convert "$screen" -crop 792x571+3+22 +repage "$clientshot" 2>/dev/null && ismenu "$clientshot"' ||
+  fail "the screen shows no menu: $(signcount "$clientshot" title) green pixels of the title where $(signthreshold title) are expected"
+echo "the window: titled Orbivane, a 792 by 571 client area at 3,22; on the screen the menu's title there ($(signcount "$clientshot" title) green pixels)"
 
 # The keys reach the game: Down moves its cursor to Instructions, so that
 # Play, clicked next, is the click's doing and not an Enter's.
@@ -62,6 +72,8 @@ echo "fire: Right Ctrl held, $(above) pixels of missiles above the plane, $befor
 
 key "$win" Escape
 wait_until 10 ismenu "$win" || fail "Escape did not show the menu"
+# Closed with all sound off, which the game turns on again as it ends.
+key "$win" m
 close_game "$win"
 only_midi_line
-echo "Escape: the menu; the window closed: status 0; standard error: the one line on the MIDI device"
+echo "Escape: the menu; M, then the window closed: status 0; standard error: the one line on the MIDI device"

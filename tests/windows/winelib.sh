@@ -101,7 +101,10 @@ winpath() {
 
 # start_game DIR [ARG...]: starts DIR/orbivane.exe under wine in DIR, its
 # standard output and error each in a file of the log folder (GAMEOUT,
-# GAMEERR).
+# GAMEERR). With WINE_DESKTOP set (NAME,WIDTHxHEIGHT), in wine's virtual
+# desktop of that name and size, where wine draws every window's frame and
+# caption itself, as Windows does; GAMEPID is then the desktop's process,
+# which ends once its last window has gone.
 start_game() {
   GAMEDIR=$1
   shift
@@ -110,8 +113,23 @@ start_game() {
   echo "=== game $STARTS: wine $GAMEDIR/orbivane.exe $*" >>"$WINELOG"
   # Not exec'd: a game killed at the end of a failed test is then noted by
   # this subshell, into the game's own log, and not by the test's shell.
-  (cd "$GAMEDIR" && wine ./orbivane.exe "$@"; exit $?) >"$GAMEOUT" 2>"$GAMEERR" &
+  (cd "$GAMEDIR" && wine ${WINE_DESKTOP:+explorer "/desktop=$WINE_DESKTOP"} ./orbivane.exe "$@"; exit $?) \
+    >"$GAMEOUT" 2>"$GAMEERR" &
   GAMEPID=$!
+}
+
+# winprobe ARG...: what Windows itself says of the game's windows
+# (winprobe.c, built with mingw-w64 into the log folder on first use), run
+# under wine beside the game, without Windows' CR.
+winprobe() {
+  local exe=$LOGDIR/winprobe.exe cc
+  if [ ! -f "$exe" ]; then
+    cc=$(command -v x86_64-w64-mingw32-gcc-posix || command -v x86_64-w64-mingw32-gcc) ||
+      fail "no mingw-w64 C compiler here to build winprobe.exe with (scripts/windows.sh installs it)"
+    "$cc" -O2 -o "$exe" "$(dirname "${BASH_SOURCE[0]}")/winprobe.c" -lole32 -luuid >>"$WINELOG" 2>&1 ||
+      fail "winprobe.c did not build"
+  fi
+  wine "$exe" "$@" 2>>"$WINELOG" | tr -d '\r'
 }
 
 # own_lines: the game's own lines on standard error, without Windows' CR.
