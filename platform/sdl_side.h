@@ -75,18 +75,30 @@ void watchdisplayloss();
 // null a dead server's missing reply left it) ends the game with the line
 // of a lost display and status 1. Every other fault, and every SIGSEGV sent
 // from outside, ends it as SIGSEGV does, a core where they are kept. Does
-// nothing off X, or when the connection's descriptor cannot be found; not
-// on Windows, which has no X.
+// nothing off X, or when the connection's descriptor cannot be found, and
+// nothing on Windows, which has no X.
 void watchdisplayfaults();
 
 // Whether a fullscreen key (F11, Return, keypad Enter) is down on the
 // keyboard now, as the X server has it, in down; false when the window is
-// not on X, and nothing is asked; not on Windows, which has no X.
+// not on X (on Windows always), and nothing is asked.
 bool xfullscreenkeysdown(SDL_Window* window, bool* down);
 
 // True when the window can be made fullscreen: off X always, on X when a
 // window manager there says it does fullscreen.
 bool fullscreenpossible(SDL_Window* window);
+
+// Registers the game's window class under this name before SDL's video
+// starts, which then takes it instead of its own: on Windows, with a device
+// context of its own for the window (CS_OWNDC). X names the window's class
+// through SDL_VIDEO_X11_WMCLASS instead: nothing to do there.
+void registerwindowclass(const char* name);
+
+// Puts the just-made window's outer top left where SDL was told to put it:
+// Windows puts the client area there and the caption above the screen's
+// edge, so the window goes down and right by its frame. X's window manager
+// places the frame itself: nothing to do there.
+void placeframe(SDL_Window* window);
 
 // --- the system (sdl_system.cpp)
 

@@ -90,13 +90,7 @@ std::string driverswithoutwayland() {
 bool videoready() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (nodisplaynamed()) return false;
-#ifdef _WIN32
-    // The game's window class, with a device context of its own for the
-    // window (CS_OWNDC), registered before SDL's video starts, which then
-    // takes it instead of its own; once for the whole run.
-    static const bool registered = SDL_RegisterApp(windowclass, 0x0020 /* CS_OWNDC */, nullptr) == 0;
-    (void)registered;
-#endif
+    registerwindowclass(windowclass);
     // Read by SDL's X11 driver as it starts; one the player set stands.
     if (SDL_getenv("SDL_VIDEO_X11_WMCLASS") == nullptr) SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowclass, 0);
     watchdisplayloss();
@@ -115,9 +109,7 @@ bool videoready() {
         if (!ready) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     if (!drivers.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-#ifndef _WIN32
     if (ready) watchdisplayfaults();
-#endif
     return ready;
 }
 
@@ -150,15 +142,7 @@ bool makewindow(Window* w, const char* title, int width, int height, const char*
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (w->window == nullptr) return false;
     startupmark("sdl window");
-#ifdef _WIN32
-    // Windows puts the client area where SDL is told, and the frame and
-    // caption around it, the caption above the screen's top edge: the
-    // window goes down and right by its frame, so that its outer top left
-    // is the screen's.
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(w->window, &top, &left, nullptr, nullptr) == 0)
-        SDL_SetWindowPosition(w->window, left, top);
-#endif
+    placeframe(w->window);
     seticon(w->window, iconfile);
     // A window without a GL context would stay black: it is no window, and
     // start-up says so. SDL makes a context of its own as it makes a GL
@@ -210,10 +194,8 @@ bool isfullscreenkey(SDL_Keycode key) { return key == SDLK_F11 || key == SDLK_RE
 
 // The fullscreen keys as the X server has them now; nothing off X.
 std::optional<bool> fullscreenkeysnow() {
-#ifndef _WIN32
     bool down = false;
     if (shown != nullptr && xfullscreenkeysdown(shown->window, &down)) return down;
-#endif
     return std::nullopt;
 }
 

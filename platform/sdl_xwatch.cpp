@@ -261,3 +261,9 @@ bool fullscreenpossible(SDL_Window* window) {
     }
     return found;
 }
+
+// X names the window's class through SDL_VIDEO_X11_WMCLASS, set as the video
+// starts, and its window manager places the frame around the window itself.
+void registerwindowclass(const char*) {}
+
+void placeframe(SDL_Window*) {}
