@@ -302,7 +302,9 @@ void withoutanaudiodeviceeverythingissilent() {
     if (!hassound("explosion")) verdict(2);
     playsound("explosion");
     readmusicahead("music.mid");
-    if (openmusic("music.mid")) verdict(3);
+    // The open is issued at once, the device's outcome not awaited: the
+    // play learns that there is none, and plays nothing.
+    openmusic("music.mid");
     verdict(playmusic() ? 4 : 0);
 }
 
