@@ -1,9 +1,9 @@
 // The music on Linux: the MIDI piece played with FluidSynth, loaded when the
-// synthesiser is first made, and its General MIDI soundfont, round after
-// round by the synthesiser's own player through the game's mix, each round
-// ending on the frame the piece ends; the instruments the piece uses loaded
-// before its first round; the synthesiser's messages, and those of the
-// libraries it brings, passed on within a budget.
+// synthesiser is first made, and its General MIDI soundfont, whose samples
+// are all loaded with it, round after round by the synthesiser's own player
+// through the game's mix, each round ending on the frame the piece ends; the
+// synthesiser's messages, and those of the libraries it brings, passed on
+// within a budget.
 // Threads: synthready is called by whichever thread first wants music (the
 // read-ahead, the music thread's play); the synthesiser is made ahead on a
 // thread of its own, the piece opened and played on the game's music
@@ -12,12 +12,10 @@
 // the device's lock.
 #include <fluidsynth.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +35,7 @@ namespace {
     X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)                    \
     X(fluid_player_stop) X(fluid_player_set_loop) X(fluid_player_get_status) X(fluid_player_get_current_tick) \
     X(fluid_player_get_total_ticks) X(new_fluid_defsfloader) X(fluid_sfloader_set_callbacks)                   \
-    X(fluid_synth_add_sfloader) X(fluid_synth_bank_select) X(fluid_synth_program_change)                       \
-    X(fluid_synth_set_channel_type)
+    X(fluid_synth_add_sfloader)
 
 // FluidSynth's functions, all found or none: set once by synthready(), and
 // only called once it has said yes.
@@ -78,8 +75,7 @@ std::atomic<bool> lastroundfailed{false};
 std::atomic<Uint64> lastroundframe{0};  // the frame it happened on
 
 // The library the synthesiser is taken from: FluidSynth 2, whose player
-// loops a piece on the very frame it ends and loads a soundfont's samples
-// only for the instruments a piece asks for.
+// loops a piece on the very frame it ends.
 constexpr const char* fluidlibraryname = "libfluidsynth.so.3";
 
 // The General MIDI soundfonts the music may be played with, the first one
@@ -328,12 +324,6 @@ void mutemusic(bool) {}
 
 namespace {
 
-// The synthesiser's channels: the sixteen a piece plays on, and sixteen more
-// that each hold one instrument the piece uses, so that its samples stay
-// loaded from before the first round to the end of the game (see preload).
-constexpr int piecechannels = 16;
-constexpr int holdingchannels = 16;
-
 // How far the synthesiser's making has got, for those that must not wait.
 enum class Synth { unknown, made, none };
 std::atomic<Synth> synthstate{Synth::unknown};
@@ -346,14 +336,15 @@ bool makesynth() {
     fluid_settings_t* settings = fluid.new_fluid_settings();
     if (settings == nullptr) return false;
     fluid.fluid_settings_setnum(settings, "synth.sample-rate", devicerate);
-    // A soundfont's samples are loaded for the instruments a piece
-    // selects, not all of them: the game's piece plays a handful of the
-    // hundred and more a General MIDI soundfont holds.
-    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+    // A soundfont's samples are all loaded with it, here, beside the game.
+    // Loaded as the piece selects its instruments, they would be loaded on
+    // the audio thread, the device's lock held, at its program changes, and
+    // again at each round's start, where the player resets the synthesiser
+    // and so lets them go. The usual soundfont holds 6 MB of them.
+    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
     // The game's piece sounds 29 voices at most; 64 leave it room twice
     // over, and the synthesiser's voices take 2 MB fewer than its 256.
     fluid.fluid_settings_setint(settings, "synth.polyphony", 64);
-    fluid.fluid_settings_setint(settings, "synth.midi-channels", piecechannels + holdingchannels);
     fluid_synth_t* made = fluid.new_fluid_synth(settings);
     if (made == nullptr) return false;
     // Soundfonts are read through the game's own opening of files, tried
@@ -379,78 +370,12 @@ bool synthready() {
 // not read at all, so a file of gigabytes costs neither memory nor time.
 constexpr std::size_t musicfilelimit = std::size_t{16} << 20;
 
-// An instrument a piece selects: a drum kit or not, its bank and program.
-struct Instrument {
-    bool drums;
-    int bank, program;
-    bool operator<(const Instrument& o) const {
-        return drums != o.drums ? drums < o.drums : bank != o.bank ? bank < o.bank : program < o.program;
-    }
-};
-
-// A piece of music: the file's bytes, read once, and the instruments it
-// selects; the player plays from a copy of the bytes.
+// A piece of music: the file's bytes, read once; the player plays from a
+// copy of them.
 struct Piece {
     std::vector<unsigned char> bytes;
-    std::set<Instrument> instruments;
     bool ready = false;  // read; played once the synthesiser is there
-    bool preloaded = false;
 };
-
-// A MIDI file's variable-length number at p, moving p past it; false past end.
-bool readnumber(const unsigned char*& p, const unsigned char* end, std::uint32_t* n) {
-    *n = 0;
-    for (int i = 0; i < 4 && p < end; ++i) {
-        *n = (*n << 7) | (*p & 0x7Fu);
-        if ((*p++ & 0x80) == 0) return true;
-    }
-    return false;
-}
-
-// The instruments a MIDI file's tracks select: each program change, with the
-// bank its channel was last given in that track (channel 10 is the drums').
-// A file cut short or lying about its lengths gives what was read before.
-std::set<Instrument> instrumentsof(const std::vector<unsigned char>& bytes) {
-    std::set<Instrument> found;
-    const unsigned char* p = bytes.data();
-    const unsigned char* const end = p + bytes.size();
-    const auto be32 = [](const unsigned char* q) {
-        return std::uint32_t{q[0]} << 24 | std::uint32_t{q[1]} << 16 | std::uint32_t{q[2]} << 8 | q[3];
-    };
-    while (end - p >= 8) {
-        const bool track = std::equal(p, p + 4, "MTrk");
-        const std::uint32_t length = be32(p + 4);
-        p += 8;
-        const unsigned char* const trackend = static_cast<std::uint32_t>(end - p) < length ? end : p + length;
-        if (!track) {
-            p = trackend;
-            continue;
-        }
-        int bank[16] = {};
-        unsigned char status = 0;
-        std::uint32_t n = 0;
-        while (p < trackend && readnumber(p, trackend, &n) && p < trackend) {
-            if (*p == 0xFF || *p == 0xF0 || *p == 0xF7) {
-                // A meta event or a system exclusive: skipped by its length.
-                p += *p == 0xFF ? 2 : 1;
-                if (p > trackend || !readnumber(p, trackend, &n) || n > static_cast<std::uint32_t>(trackend - p))
-                    break;
-                p += n;
-                continue;
-            }
-            if (*p & 0x80) status = *p++;
-            if (status == 0) break;
-            const int kind = status & 0xF0, channel = status & 0x0F;
-            const int data = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-            if (trackend - p < data) break;
-            if (kind == 0xB0 && p[0] == 0) bank[channel] = p[1];
-            if (kind == 0xC0) found.insert({channel == 9, channel == 9 ? 0 : bank[channel], p[0]});
-            p += data;
-        }
-        p = trackend;
-    }
-    return found;
-}
 
 // Reads a MIDI file within the bound; it never waits, and needs no synthesiser.
 Piece readpiece(const std::string& file) {
@@ -462,34 +387,12 @@ Piece readpiece(const std::string& file) {
                      file.c_str(), musicfilelimit >> 20);
     if (!bytes || bytes->empty()) return piece;
     piece.bytes = std::move(*bytes);
-    piece.instruments = instrumentsof(piece.bytes);
     piece.ready = true;
     return piece;
 }
 
 // The piece the music thread opened; that thread alone touches it.
 Piece current;
-
-// Selects each instrument the piece uses on a channel of its own that the
-// piece never plays on, before its first round, on the music thread: the
-// synthesiser loads an instrument's samples when a channel first selects it
-// and lets them go when none does any more, so without this it would load
-// them on the audio thread, the device's lock held, at the piece's program
-// changes, each round's restart included. Held, they are loaded once, here.
-// A piece of more instruments than there are channels to hold them has the
-// rest loaded as it plays.
-void preload(Piece& piece) {
-    if (piece.preloaded) return;
-    piece.preloaded = true;
-    int channel = piecechannels;
-    for (const Instrument& instrument : piece.instruments) {
-        if (channel == piecechannels + holdingchannels) break;
-        fluid.fluid_synth_set_channel_type(synth, channel, instrument.drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
-        fluid.fluid_synth_bank_select(synth, channel, instrument.drums ? 128 : instrument.bank);
-        fluid.fluid_synth_program_change(synth, channel, instrument.program);
-        ++channel;
-    }
-}
 
 // A round that ends this soon after its player started, other than by the
 // piece's own end, was a piece the player could not play: 150 ms.
@@ -543,7 +446,6 @@ bool playmusic() {
     if (!current.ready) return false;
     // The synthesiser is made beside the game, and the first play waits for it.
     if (!synthready()) return false;
-    preload(current);
     // The thread sleeps through the piece and must be told of its end
     // however busy the machine: it asks once to be run before the game's
     // other threads. Refused without the right, it runs as before.

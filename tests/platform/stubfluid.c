@@ -22,6 +22,3 @@ void fluid_player_get_total_ticks(void) {}
 void new_fluid_defsfloader(void) {}
 void fluid_sfloader_set_callbacks(void) {}
 void fluid_synth_add_sfloader(void) {}
-void fluid_synth_bank_select(void) {}
-void fluid_synth_program_change(void) {}
-void fluid_synth_set_channel_type(void) {}
