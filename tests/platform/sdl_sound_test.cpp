@@ -1,11 +1,16 @@
 // The sound, music and icon services of the real SDL platform, without a
 // window. SDL's file-writing audio driver stands in for the sound card, so
-// what the game would play is captured and can be measured. Each case runs
+// what the game would play is captured and can be measured, and, writing
+// into a pipe no one reads yet, for a device whose opening does not return. Each case runs
 // in a fresh process of its own: the audio device is opened once per run.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <algorithm>
 #include <chrono>
@@ -375,6 +380,47 @@ void withoutanaudiodeviceeverythingissilent() {
     verdict(playmusic() ? 4 : 0);
 }
 
+// A device whose opening does not return: SDL's file-writing driver opening
+// a pipe that no one reads. Every sound and music call a game makes before
+// its first frame returns all the same (an explosion played meanwhile is
+// not heard); once the pipe is read, the device opens, and an explosion
+// played then is heard in it.
+void adevicethatdoesnotopenholdsnothing() {
+    const std::string pipe = "/tmp/orbivane-unopened-" + std::to_string(::getpid()) + ".raw";
+    std::remove(pipe.c_str());
+    if (mkfifo(pipe.c_str(), 0600) != 0) verdict(2);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
+    static std::atomic<bool> returned{false};
+    std::thread([] {
+        if (!hassound("explosion")) verdict(3);
+        for (int explosion = 0; explosion < 3; ++explosion) playsound("explosion");
+        setmuted(false);
+        readmusicahead("music.mid");
+        if (!openmusic("music.mid")) verdict(4);
+        returned = true;
+    }).detach();
+    for (int i = 0; i < 1000 && !returned; ++i) sleepms(20);
+    if (!returned) {
+        std::remove(pipe.c_str());
+        verdict(5);
+    }
+    // Read, the pipe lets the device's opening return.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) verdict(6);
+    bool heard = false;
+    std::vector<std::int16_t> s(secondbytes / 20);
+    for (int i = 0; i < 400 && !heard; ++i) {
+        playsound("explosion");
+        sleepms(50);
+        for (ssize_t got; (got = ::read(reader, s.data(), s.size() * 2)) > 0;)
+            for (ssize_t k = 0; k < got / 2; ++k) heard = heard || std::abs(static_cast<int>(s[k])) > 1000;
+    }
+    ::close(reader);
+    std::remove(pipe.c_str());
+    verdict(heard ? 0 : 7);
+}
+
 // Muted before any sound, as --mute starts the game: the music plays on and
 // an explosion goes off, and not a sample is heard; unmuted, the music is
 // heard again at once, at its level; muted again, silence.
@@ -437,6 +483,10 @@ TEST_F(Platformaudio, MixIsBalancedAndDoesNotClip) {
 
 TEST_F(Platformaudio, LoudMixClipsInsteadOfWrapping) {
     EXPECT_EXIT(loudmixclipsinsteadofwrapping(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Platformaudio, ADeviceThatDoesNotOpenHoldsNothing) {
+    EXPECT_EXIT(adevicethatdoesnotopenholdsnothing(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Platformaudio, MutedIsSilentAndUnmutedBringsTheMusicBack) {
