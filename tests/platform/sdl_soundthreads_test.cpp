@@ -55,6 +55,10 @@ void allatonce(bool latedevice) {
     const std::string pipe = "/tmp/orbivane-threadsdevice-" + std::to_string(::getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIODELAY", "2", 1);
+    // The synthesiser loads a soundfont's samples on OpenMP's threads, whose
+    // own way of waiting ThreadSanitizer cannot follow: one thread does it
+    // here. The OpenMP library reads this when the synthesiser loads it.
+    setenv("OMP_NUM_THREADS", "1", 1);
     if (latedevice) {
         std::remove(pipe.c_str());
         if (mkfifo(pipe.c_str(), 0600) != 0) std::_Exit(2);
