@@ -265,8 +265,8 @@ bool loadsoundfonts(fluid_synth_t* made) {
     }
     if (passedover)
         std::fprintf(stderr,
-                     "orbivane: SDL_SOUNDFONTS names more than %zu soundfonts, or more than %ju MiB of them; the "
-                     "music plays without the rest\n",
+                     "orbivane: more than %zu soundfonts, or more than %ju MiB of them, are named; the music "
+                     "plays without the rest\n",
                      soundfontsmost, soundfontbytesmost >> 20);
     if (!loaded)
         std::fprintf(stderr, "orbivane: no soundfont to play the music with (%s); the game plays without it\n",

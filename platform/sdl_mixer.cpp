@@ -81,6 +81,11 @@ std::atomic<Audio> audio{Audio::unasked};
 std::mutex audiolock;  // with audioopened, for the threads that wait on the opening
 std::condition_variable audioopened;
 
+// No device: said once, in the words the Windows music uses for its own.
+void saynodevice(const char* why) {
+    std::fprintf(stderr, "orbivane: no sound device plays the game's sound (%s); the game plays without it\n", why);
+}
+
 // Opens the device on the opener's thread. A sound server that takes the
 // connection and never answers, or a device whose opening never returns,
 // holds this thread alone. No device is said once, in one line.
@@ -97,13 +102,11 @@ void opendevice() {
         want.callback = mix;
         opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (opened == 0) {
-            std::fprintf(stderr, "orbivane: no sound device plays the game's sound (%s); the game plays without it\n",
-                         SDL_GetError());
+            saynodevice(SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     } else {
-        std::fprintf(stderr, "orbivane: no sound device plays the game's sound (%s); the game plays without it\n",
-                     SDL_GetError());
+        saynodevice(SDL_GetError());
     }
     if (opened != 0) {
         device = opened;
@@ -135,8 +138,7 @@ void startaudio() {
         return;
     }
     // No thread to spare: no device either, rather than a wait for it here.
-    std::fprintf(stderr, "orbivane: no sound device plays the game's sound (no thread to open it on); the game plays "
-                         "without it\n");
+    saynodevice("no thread to open it on");
     {
         const std::lock_guard<std::mutex> hold(audiolock);
         audio = Audio::none;

@@ -185,7 +185,7 @@ TEST_P(Missingsound, IsSaidOnceAndTheGamePlaysWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(Sound, Missingsound, ::testing::ValuesIn(missings), casename::byname{});
 
 // The line that says a player's list of soundfonts was cut to its bounds.
-const std::string boundsline = "orbivane: SDL_SOUNDFONTS names more than 16 soundfonts, or more than 1024 MiB";
+const std::string boundsline = "orbivane: more than 16 soundfonts, or more than 1024 MiB of them, are named";
 
 // A thousand files of garbage listed as soundfonts: the synthesiser and
 // the libraries it brings (GLib's complaints among them) say no more than
