@@ -118,7 +118,7 @@ bool audioup();
 // Starts the opening if need be and waits for its outcome: true once the
 // device is open, false for good when none can be had, or the program runs
 // headless. Only for the threads beside the game that may wait on the
-// device (the sound's warm-up, the music's).
+// device (the synthesiser's making, the music thread's play).
 bool audioready();
 
 constexpr int devicerate = 44100;  // frames a second
