@@ -212,7 +212,9 @@ void garbagesoundfontsstaywithinthebudget() {
 }
 
 // A soundfont named a hundred times over: sixteen are loaded, not a
-// hundred; the rest cost neither memory nor time.
+// hundred; the rest cost neither memory nor time. Sixteen of the usual one,
+// its samples loaded whole, take some 190 MB (290 under AddressSanitizer),
+// a hundred more than a gigabyte.
 void ahundredsoundfontsareboundedinmemory() {
     catcherrors();
     const char* real = nullptr;
@@ -236,7 +238,7 @@ void ahundredsoundfontsareboundedinmemory() {
     getrusage(RUSAGE_SELF, &usage);
     const std::string text = said();
     std::printf("peak resident memory %ld kB\n", usage.ru_maxrss);
-    verdict(cut && lines(text) == 1 && usage.ru_maxrss < 250 * 1024, text);
+    verdict(cut && lines(text) == 1 && usage.ru_maxrss < 500 * 1024, text);
 }
 
 // A soundfont of two gigabytes, all of it a hole, is not given to the
