@@ -1,18 +1,19 @@
-// The music on Linux: the MIDI piece read ahead with FluidSynth, loaded when
-// the music is first read, and its General MIDI soundfont, played round after
-// round by the synthesiser's own player through the game's mix, each round
-// ending on the frame the piece ends; the synthesiser's messages passed on
+// The music on Linux: the MIDI piece played with FluidSynth, loaded when the
+// synthesiser is first made, and its General MIDI soundfont, whose samples
+// are all loaded with it, round after round by the synthesiser's own player
+// through the game's mix, each round ending on the frame the piece ends; the
+// synthesiser's messages, and those of the libraries it brings, passed on
 // within a budget.
 // Threads: synthready is called by whichever thread first wants music (the
-// read-ahead, the music thread's open); the music is read ahead on one thread
-// and opened and played on the game's music thread; mixmusic runs on SDL's
-// audio thread; the synthesiser writes its messages from any of them. What
-// the audio thread reads is changed under the device's lock.
+// read-ahead, the music thread's play); the synthesiser is made ahead on a
+// thread of its own, the piece opened and played on the game's music
+// thread; mixmusic runs on SDL's audio thread; the synthesiser writes its
+// messages from any of them. What the audio thread reads is changed under
+// the device's lock.
 #include <fluidsynth.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,7 +34,8 @@ namespace {
     X(new_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_set_gain) X(fluid_synth_write_float)                \
     X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)                    \
     X(fluid_player_stop) X(fluid_player_set_loop) X(fluid_player_get_status) X(fluid_player_get_current_tick) \
-    X(fluid_player_get_total_ticks)
+    X(fluid_player_get_total_ticks) X(new_fluid_defsfloader) X(fluid_sfloader_set_callbacks)                   \
+    X(fluid_synth_add_sfloader)
 
 // FluidSynth's functions, all found or none: set once by synthready(), and
 // only called once it has said yes.
@@ -46,8 +48,9 @@ Fluid fluid;
 
 // The synthesiser the music plays through, made once with its General MIDI
 // soundfont, whichever thread first asks (the read-ahead, or the music
-// thread's open), after the device; false for good when the library, the
-// device or every soundfont is missing.
+// thread's play), after the device; false for good when the library, the
+// device or every soundfont is missing. It may wait on the device for ever:
+// no thread that must not wait calls it.
 bool synthready();
 fluid_synth_t* synth = nullptr;  // set by synthready(); the audio thread renders it
 
@@ -72,8 +75,7 @@ std::atomic<bool> lastroundfailed{false};
 std::atomic<Uint64> lastroundframe{0};  // the frame it happened on
 
 // The library the synthesiser is taken from: FluidSynth 2, whose player
-// loops a piece on the very frame it ends and loads a soundfont's samples
-// only for the instruments a piece asks for.
+// loops a piece on the very frame it ends.
 constexpr const char* fluidlibraryname = "libfluidsynth.so.3";
 
 // The General MIDI soundfonts the music may be played with, the first one
@@ -103,9 +105,10 @@ constexpr float musicgain = 31 * 1.2f / 128;
 
 // FluidSynth writes its messages to standard error on its own: a line for
 // each piece it rejects, and for a piece it plays but finds too dense,
-// hundreds of lines a second for as long as it plays. They come to the game
-// instead, which passes on the first few and then says once a minute how
-// many it held back.
+// hundreds of lines a second for as long as it plays; the libraries it
+// brings write theirs through GLib's log, a couple of lines for each file
+// that is no soundfont. They come to the game instead, which passes on the
+// first few and then says once a minute how many it held back.
 constexpr int synthesisertold = 5;          // messages passed on in a whole run
 constexpr Uint64 heldbacktold = 60 * 1000;  // ms between the lines that count the rest
 
@@ -118,8 +121,7 @@ struct Synthesisermessages {
 };
 Synthesisermessages synthesiser;
 
-void synthesisermessage(int level, const char* message, void*) {
-    if (level == FLUID_DBG || message == nullptr) return;
+void passon(const char* message) {
     const std::lock_guard<std::mutex> hold(synthesiser.lock);
     if (!synthesiser.holding && synthesiser.told < synthesisertold) {
         ++synthesiser.told;
@@ -135,13 +137,34 @@ void synthesisermessage(int level, const char* message, void*) {
     }
 }
 
+void synthesisermessage(int level, const char* message, void*) {
+    if (level == FLUID_DBG || message == nullptr) return;
+    passon(message);
+}
+
+// GLib's log, as the synthesiser's libraries write to it: a handler for
+// every message no domain of theirs has one for. GLib is not the game's:
+// it comes with the synthesiser, and is found through its library.
+using Glibmessage = void (*)(const char* domain, int level, const char* message, void* data);
+using Glibsethandler = Glibmessage (*)(Glibmessage handler, void* data);
+constexpr int glibdebug = 1 << 7;  // GLib's level of debugging notes, never shown
+
+void librarymessage(const char*, int level, const char* message, void*) {
+    if ((level & glibdebug) != 0 || message == nullptr) return;
+    passon(message);
+}
+
 // Loads the synthesiser and takes every function the platform calls from
-// it, then sends its messages to the game. A library that lacks one is no
-// synthesiser at all, said once in one line: calling through a missing
-// function would end the game.
+// it, then sends its messages, and those of the libraries it brings, to the
+// game. No library, or one that lacks a function (calling through a missing
+// one would end the game), is no synthesiser at all, said once in one line.
 bool loadfluid() {
     void* library = SDL_LoadObject(fluidlibraryname);
-    if (library == nullptr) return false;
+    if (library == nullptr) {
+        std::fprintf(stderr, "orbivane: no synthesiser plays the music (%s); the game plays without it\n",
+                     SDL_GetError());
+        return false;
+    }
     Fluid found;
     const char* missing = nullptr;
 #define ORBIVANE_FLUID_TAKE(name)                                                          \
@@ -150,7 +173,8 @@ bool loadfluid() {
     ORBIVANE_FLUID_FUNCTIONS(ORBIVANE_FLUID_TAKE)
 #undef ORBIVANE_FLUID_TAKE
     if (missing != nullptr) {
-        std::fprintf(stderr, "orbivane: the synthesiser library %s has no %s; the game plays without music\n",
+        std::fprintf(stderr,
+                     "orbivane: no synthesiser plays the music (%s has no %s); the game plays without it\n",
                      fluidlibraryname, missing);
         SDL_UnloadObject(library);
         return false;
@@ -158,18 +182,29 @@ bool loadfluid() {
     fluid = found;
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid.fluid_set_log_function(level, synthesisermessage, nullptr);
+    if (auto sethandler = reinterpret_cast<Glibsethandler>(SDL_LoadFunction(library, "g_log_set_default_handler")))
+        sethandler(librarymessage, nullptr);
     return true;
 }
 
+// A user's list of soundfonts is loaded whole, each over the last, within
+// these bounds: the first 16 names, of at most 1 GiB together. A General
+// MIDI soundfont is one file of a few to a few hundred megabytes; a list
+// past them costs memory and start-up time without end.
+constexpr std::size_t soundfontsmost = 16;
+constexpr std::uintmax_t soundfontbytesmost = std::uintmax_t{1} << 30;
+
 // The soundfonts to try, in order: the user's list, or the usual places.
-std::vector<std::string> soundfontfiles() {
+std::vector<std::string> soundfontfiles(bool* asked) {
     std::vector<std::string> files;
-    if (const char* asked = std::getenv("SDL_SOUNDFONTS")) {
-        std::string list = asked;
+    *asked = false;
+    if (const char* list = std::getenv("SDL_SOUNDFONTS")) {
+        *asked = true;
+        const std::string names = list;
         std::size_t from = 0;
         for (;;) {
-            const std::size_t colon = list.find(':', from);
-            std::string one = list.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+            const std::size_t colon = names.find(':', from);
+            std::string one = names.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
             if (!one.empty()) files.push_back(std::move(one));
             if (colon == std::string::npos) break;
             from = colon + 1;
@@ -178,6 +213,65 @@ std::vector<std::string> soundfontfiles() {
     }
     for (const char* path : soundfonts) files.emplace_back(path);
     return files;
+}
+
+// The synthesiser's own reading of a soundfont, its samples included as it
+// loads them: only a regular file is opened, and never with a wait, so a
+// soundfont's place taken by a pipe or a device holds nothing.
+void* soundfontopen(const char* path) {
+    std::FILE* file = openregularstream(path);
+    if (file == nullptr) return nullptr;
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (stream == nullptr) std::fclose(file);
+    return stream;
+}
+int soundfontread(void* buffer, fluid_long_long_t count, void* stream) {
+    if (count <= 0) return FLUID_OK;
+    const auto n = static_cast<std::size_t>(count);
+    return SDL_RWread(static_cast<SDL_RWops*>(stream), buffer, 1, n) == n ? FLUID_OK : FLUID_FAILED;
+}
+int soundfontseek(void* stream, fluid_long_long_t offset, int origin) {
+    return SDL_RWseek(static_cast<SDL_RWops*>(stream), offset, origin) < 0 ? FLUID_FAILED : FLUID_OK;
+}
+fluid_long_long_t soundfonttell(void* stream) { return SDL_RWtell(static_cast<SDL_RWops*>(stream)); }
+int soundfontclose(void* stream) { return SDL_RWclose(static_cast<SDL_RWops*>(stream)) == 0 ? FLUID_OK : FLUID_FAILED; }
+
+// Loads the soundfonts into the synthesiser: the first of the usual places
+// that loads, or the user's list within its bounds. Only regular files are
+// tried: a missing one, a folder, a pipe or a device is passed over without
+// a word. False when none loaded, said once in one line.
+bool loadsoundfonts(fluid_synth_t* made) {
+    bool asked = false;
+    const std::vector<std::string> files = soundfontfiles(&asked);
+    std::size_t looked = 0;
+    std::uintmax_t total = 0;
+    bool loaded = false, passedover = false;
+    for (const std::string& file : files) {
+        if (looked == soundfontsmost) {
+            passedover = true;
+            break;
+        }
+        ++looked;
+        std::uintmax_t size = 0;
+        if (pathkind(file.c_str(), &size, nullptr) != Pathkind::regular) continue;
+        if (size > soundfontbytesmost - total) {
+            passedover = true;
+            continue;
+        }
+        if (fluid.fluid_synth_sfload(made, file.c_str(), 1) == FLUID_FAILED) continue;
+        loaded = true;
+        total += size;
+        if (!asked) break;
+    }
+    if (passedover)
+        std::fprintf(stderr,
+                     "orbivane: more than %zu soundfonts, or more than %ju MiB of them, are named; the music "
+                     "plays without the rest\n",
+                     soundfontsmost, soundfontbytesmost >> 20);
+    if (!loaded)
+        std::fprintf(stderr, "orbivane: no soundfont to play the music with (%s); the game plays without it\n",
+                     asked ? "none that SDL_SOUNDFONTS names loads" : "none of the usual places holds one");
+    return loaded;
 }
 
 void holdsynthesiser() {
@@ -230,44 +324,46 @@ void mutemusic(bool) {}
 
 namespace {
 
+// How far the synthesiser's making has got, for those that must not wait.
+enum class Synth { unknown, made, none };
+std::atomic<Synth> synthstate{Synth::unknown};
+
+// Makes the synthesiser with its soundfonts, after the device.
+bool makesynth() {
+    if (!audioready() || !loadfluid()) return false;
+    roundended = SDL_CreateSemaphore(0);
+    if (roundended == nullptr) return false;
+    fluid_settings_t* settings = fluid.new_fluid_settings();
+    if (settings == nullptr) return false;
+    fluid.fluid_settings_setnum(settings, "synth.sample-rate", devicerate);
+    // A soundfont's samples are all loaded with it, here, beside the game.
+    // Loaded as the piece selects its instruments, they would be loaded on
+    // the audio thread, the device's lock held, at its program changes, and
+    // again at each round's start, where the player resets the synthesiser
+    // and so lets them go. The usual soundfont holds 6 MB of them.
+    fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
+    // The game's piece sounds 29 voices at most; 64 leave it room twice
+    // over, and the synthesiser's voices take 2 MB fewer than its 256.
+    fluid.fluid_settings_setint(settings, "synth.polyphony", 64);
+    fluid_synth_t* made = fluid.new_fluid_synth(settings);
+    if (made == nullptr) return false;
+    // Soundfonts are read through the game's own opening of files, tried
+    // before the synthesiser's usual one.
+    if (fluid_sfloader_t* loader = fluid.new_fluid_defsfloader(settings)) {
+        fluid.fluid_sfloader_set_callbacks(loader, soundfontopen, soundfontread, soundfontseek, soundfonttell,
+                                           soundfontclose);
+        fluid.fluid_synth_add_sfloader(made, loader);
+    }
+    if (!loadsoundfonts(made)) return false;
+    fluid.fluid_synth_set_gain(made, musicgain);
+    synth = made;
+    return true;
+}
+
 bool synthready() {
     static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        if (!audioready() || !loadfluid()) return;
-        roundended = SDL_CreateSemaphore(0);
-        if (roundended == nullptr) return;
-        fluid_settings_t* settings = fluid.new_fluid_settings();
-        if (settings == nullptr) return;
-        fluid.fluid_settings_setnum(settings, "synth.sample-rate", devicerate);
-        // A soundfont's samples are loaded for the instruments a piece
-        // selects, not all of them: the game's piece plays a handful of the
-        // hundred and more a General MIDI soundfont holds.
-        fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-        // The game's piece sounds 29 voices at most; 64 leave it room twice
-        // over, and the synthesiser's voices take 2 MB fewer than its 256.
-        fluid.fluid_settings_setint(settings, "synth.polyphony", 64);
-        fluid_synth_t* made = fluid.new_fluid_synth(settings);
-        if (made == nullptr) return;
-        bool loaded = false;
-        for (const std::string& file : soundfontfiles()) {
-            // A soundfont that is not there is passed over without a word
-            // from the synthesiser.
-            if (SDL_RWops* probe = SDL_RWFromFile(file.c_str(), "rb"))
-                SDL_RWclose(probe);
-            else
-                continue;
-            if (fluid.fluid_synth_sfload(made, file.c_str(), 1) != FLUID_FAILED) {
-                loaded = true;
-                if (std::getenv("SDL_SOUNDFONTS") == nullptr) break;
-            }
-        }
-        if (!loaded) return;
-        fluid.fluid_synth_set_gain(made, musicgain);
-        synth = made;
-        ready = true;
-    });
-    return ready;
+    std::call_once(once, [] { synthstate = makesynth() ? Synth::made : Synth::none; });
+    return synthstate == Synth::made;
 }
 
 // Music files are small: the game's own is a few kilobytes. One over this is
@@ -278,14 +374,12 @@ constexpr std::size_t musicfilelimit = std::size_t{16} << 20;
 // copy of them.
 struct Piece {
     std::vector<unsigned char> bytes;
-    bool ready = false;  // read, and the synthesiser is there to play it
+    bool ready = false;  // read; played once the synthesiser is there
 };
 
-// Reads a MIDI file within the bound, with the synthesiser and its
-// soundfont made first: that is most of the time it takes.
+// Reads a MIDI file within the bound; it never waits, and needs no synthesiser.
 Piece readpiece(const std::string& file) {
     Piece piece;
-    if (!synthready()) return piece;
     bool toolarge = false;
     std::optional<std::vector<unsigned char>> bytes = readregularfile(file.c_str(), musicfilelimit, &toolarge);
     if (toolarge)
@@ -299,11 +393,6 @@ Piece readpiece(const std::string& file) {
 
 // The piece the music thread opened; that thread alone touches it.
 Piece current;
-
-// A piece being read ahead and the file it comes from: set by the main
-// thread before the music thread starts, taken by the music thread's open.
-std::string aheadfile;
-std::future<Piece> aheadpiece;
 
 // A round that ends this soon after its player started, other than by the
 // piece's own end, was a piece the player could not play: 150 ms.
@@ -319,52 +408,44 @@ void dropplayer() {
 
 }  // namespace
 
-void readmusicahead(const char* file) {
-    if (aheadpiece.valid()) return;
-    // Making the synthesiser and loading its soundfont is the longest part
-    // of opening the music; the thread opens the device first. On two cores
-    // it would take half the window's making from the main thread: it
-    // yields to it instead, and takes the time the main thread waits. The
-    // device was opened at the usual priority, which its own thread keeps.
-    using Reading = std::packaged_task<Piece()>;
-    auto* task = new Reading([name = std::string(file)] {
-        if (audioready()) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
-        return readpiece(name);
+void readmusicahead(const char*) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Opening the device, making the synthesiser and loading its soundfont
+        // are most of the music's start, and may wait on a sound server that
+        // never answers or a device whose opening never returns: a thread of
+        // their own. On two cores it would take half the window's making from
+        // the main thread: it yields to it instead, and takes the time the
+        // main thread waits. The device was opened at the usual priority,
+        // which its own thread keeps.
+        const auto run = [](void*) -> int {
+            if (audioready()) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+            synthready();
+            return 0;
+        };
+        // An SDL thread: SDL frees what it kept for the thread when the
+        // thread ends. Without one, the music thread's play makes the synthesiser.
+        if (SDL_Thread* thread = SDL_CreateThread(run, "music ahead", nullptr)) SDL_DetachThread(thread);
     });
-    std::future<Piece> result = task->get_future();
-    // An SDL thread: SDL frees what it kept for the thread when the thread ends.
-    const auto run = [](void* data) -> int {
-        auto* reading = static_cast<Reading*>(data);
-        (*reading)();
-        delete reading;
-        return 0;
-    };
-    SDL_Thread* thread = SDL_CreateThread(run, "music ahead", task);
-    if (thread == nullptr) {
-        delete task;  // no thread to spare: the open reads the piece itself
-        return;
-    }
-    SDL_DetachThread(thread);
-    aheadfile = file;
-    aheadpiece = std::move(result);
 }
 
 bool openmusic(const char* file) {
-    if (!synthready()) return false;
-    lockaudio();
-    dropplayer();
-    unlockaudio();
-    // The piece read ahead from this file is taken as it came out, waiting
-    // for the rest of the reading when it has not finished yet.
-    if (aheadpiece.valid() && aheadfile == file)
-        current = aheadpiece.get();
-    else
-        current = readpiece(file);
+    // Without a device or a synthesiser known already, nothing is read.
+    if (synthstate == Synth::none) return false;
+    // A player exists only once the synthesiser, and so the device, is there.
+    if (musicplay.player != nullptr) {
+        lockaudio();
+        dropplayer();
+        unlockaudio();
+    }
+    current = readpiece(file);
     return current.ready;
 }
 
 bool playmusic() {
     if (!current.ready) return false;
+    // The synthesiser is made beside the game, and the first play waits for it.
+    if (!synthready()) return false;
     // The thread sleeps through the piece and must be told of its end
     // however busy the machine: it asks once to be run before the game's
     // other threads. Refused without the right, it runs as before.

@@ -181,35 +181,48 @@ void rumble(int ms);
 // got to. May be asked before any sound is made.
 void setmuted(bool muted);
 
-// True when the program carries a sound of this name (any case).
+// The audio device, the synthesiser and its soundfonts are made on threads
+// of their own beside the game, and no call here waits for them, whatever
+// they do (a sound server that never answers, a device whose opening never
+// returns, a soundfont that is a pipe): only playmusic, on the music
+// thread, does (on Windows, whose synthesiser is the system's, openmusic
+// opens its MIDI device as the media commands do). With no sound device, no synthesiser or no soundfont the
+// game plays on in silence, and says once on standard error what is missing.
+
+// True when the program carries a sound of this name (any case). Starts
+// opening the audio device and decoding the sound ahead.
 bool hassound(const char* name);
 
 // Starts the named sound carried in the program and returns at once; a new
-// start cuts off the one still playing. Silent without an audio device.
+// start cuts off the one still playing. Silent without an audio device, and
+// before the device is open.
 void playsound(const char* name);
 
-// Starts reading a MIDI file, with the synthesiser and the soundfont it is
-// played with, on a thread of its own and returns at once, so that a later
-// openmusic of the same file takes what was read instead of reading it
-// then. Nothing plays. Windows' synthesiser reads the file itself as it
-// opens it: there, this does nothing.
+// Starts making the synthesiser and loading the soundfont the music is
+// played with, after the audio device, on a thread of its own, and returns
+// at once. Nothing plays. Windows' synthesiser needs nothing made ahead:
+// there, this does nothing.
 void readmusicahead(const char* file);
 
-// Opens a MIDI file for playing; false when it cannot be opened, or there is
-// no synthesiser, soundfont or device to play it with. Only a regular file of
-// at most 16 MiB is read, once. A larger file is not read at all and is said
-// so in one line; the game plays without music. On Windows, where no MIDI
-// device plays, that is said once in one line too.
+// Opens a MIDI file for playing, without waiting for the synthesiser: only
+// a regular file of at most 16 MiB is read, once. False when it cannot be read, or the device
+// or synthesiser is already known to be missing; true when the piece is
+// open, though whether it can be played is known only once the synthesiser
+// is made (playmusic). A larger file is not read at all and is said so in
+// one line; the game plays without music. On Windows, where no MIDI device
+// plays, that is said once in one line too.
 bool openmusic(const char* file);
 
 // Plays the opened piece from its start and returns when it has ended, on
-// the frame its tracks end by its own tempo. The piece goes straight on
-// into its next round, with no gap, so that a play asked for at once waits
-// for that round's end. False at once when nothing is open or it cannot be
-// played, and false too when the synthesiser gave up on the piece within
-// 150 ms, as with one it rejects; its complaint about it is then written
-// once, not on every try. Windows' synthesiser starts the next round when
-// asked, a moment after the last one ended.
+// the frame its tracks end by its own tempo. The first play waits for the
+// synthesiser, the soundfont and the device; the soundfont's samples are
+// all loaded with it, so that no round's start loads any. The piece goes straight on into its next round, with no gap, so
+// that a play asked for at once waits for that round's end. False when
+// nothing is open or it cannot be played (no device, synthesiser or
+// soundfont), and false too when the synthesiser gave up on the piece
+// within 150 ms, as with one it rejects; its complaint about it is then
+// written once, not on every try. Windows' synthesiser starts the next
+// round when asked, a moment after the last one ended.
 bool playmusic();
 
 // ===== The ticker (ticker.cpp)

@@ -2,11 +2,13 @@
 // callback, which takes the music's samples where the music plays through
 // the mix and adds the carried sound over them at the mix's levels, and all
 // sound turned off and on.
-// Threads: audioready is called by whichever thread first wants sound (the
-// read-ahead, the sound warm-up, the music thread); mix runs on SDL's audio
-// thread.
+// Threads: the device is opened on a thread of its own, started by whichever
+// thread first wants sound, so that no other thread ever waits on it unless
+// it asks to (audioready); mix runs on SDL's audio thread.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/sdl_side.h"
 
@@ -35,7 +37,7 @@ constexpr int block = 64;
 // on again gives the same balance.
 std::atomic<bool> muted{false};
 
-SDL_AudioDeviceID device = 0;
+std::atomic<SDL_AudioDeviceID> device{0};  // set by the opener before it says the device is open
 
 std::int16_t clip(int sample) { return static_cast<std::int16_t>(std::clamp(sample, -32768, 32767)); }
 
@@ -73,18 +75,23 @@ void mix(void*, Uint8* stream, int bytes) {
     if (muted) SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
 }
 
-}  // namespace
+// How far the device's opening has got: asked for, and then open or not.
+enum class Audio { unasked, opening, open, none };
+std::atomic<Audio> audio{Audio::unasked};
+std::mutex audiolock;  // with audioopened, for the threads that wait on the opening
+std::condition_variable audioopened;
 
-void lockaudio() { SDL_LockAudioDevice(device); }
-void unlockaudio() { SDL_UnlockAudioDevice(device); }
+// No device: said once, in the words the Windows music uses for its own.
+void saynodevice(const char* why) {
+    std::fprintf(stderr, "orbivane: no sound device plays the game's sound (%s); the game plays without it\n", why);
+}
 
-// Everything audible quietly does nothing when this says no.
-bool audioready() {
-    static std::once_flag once;
-    static bool ready = false;
-    if (headless) return false;
-    std::call_once(once, [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+// Opens the device on the opener's thread. A sound server that takes the
+// connection and never answers, or a device whose opening never returns,
+// holds this thread alone. No device is said once, in one line.
+void opendevice() {
+    SDL_AudioDeviceID opened = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         // 44.1 kHz 16-bit stereo exactly, converted by SDL where the device
         // differs; 1024 frames a buffer keeps an explosion within 25 ms of its hit.
         SDL_AudioSpec want{};
@@ -93,15 +100,61 @@ bool audioready() {
         want.channels = 2;
         want.samples = 1024;
         want.callback = mix;
-        device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device == 0) {
+        opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (opened == 0) {
+            saynodevice(SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
         }
+    } else {
+        saynodevice(SDL_GetError());
+    }
+    if (opened != 0) {
+        device = opened;
         SDL_PauseAudioDevice(device, 0);
-        ready = true;
-    });
-    return ready;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(audiolock);
+        audio = opened != 0 ? Audio::open : Audio::none;
+    }
+    audioopened.notify_all();
+}
+
+}  // namespace
+
+void lockaudio() { SDL_LockAudioDevice(device); }
+void unlockaudio() { SDL_UnlockAudioDevice(device); }
+
+void startaudio() {
+    if (headless) return;
+    Audio unasked = Audio::unasked;
+    if (!audio.compare_exchange_strong(unasked, Audio::opening)) return;
+    const auto run = [](void*) -> int {
+        opendevice();
+        return 0;
+    };
+    // An SDL thread: SDL frees what it kept for the thread when the thread ends.
+    if (SDL_Thread* thread = SDL_CreateThread(run, "sound device", nullptr)) {
+        SDL_DetachThread(thread);
+        return;
+    }
+    // No thread to spare: no device either, rather than a wait for it here.
+    saynodevice("no thread to open it on");
+    {
+        const std::lock_guard<std::mutex> hold(audiolock);
+        audio = Audio::none;
+    }
+    audioopened.notify_all();
+}
+
+bool audioup() { return audio == Audio::open; }
+
+// Everything audible quietly does nothing when this says no.
+bool audioready() {
+    if (headless) return false;
+    startaudio();
+    std::unique_lock<std::mutex> hold(audiolock);
+    audioopened.wait(hold, [] { return audio == Audio::open || audio == Audio::none; });
+    return audio == Audio::open;
 }
 
 void setmuted(bool off) {

@@ -130,11 +130,22 @@ void repeatpads();
 // --- the mixer (sdl_mixer.cpp), and the music that plays through it
 // (fluid_music.cpp) or beside it (win_music.cpp)
 
-// The audio device, opened once for the whole run by whichever thread first
-// wants sound, 44.1 kHz 16-bit stereo (SDL converts where the card differs),
-// and mixed by the game's own callback: the piece of music as the
-// synthesiser plays it, and one carried sound at a time over it. False for
-// good when no device can be had, or the program runs headless.
+// The audio device, opened once for the whole run on a thread of its own,
+// which startaudio starts when first asked (the sound's warm-up asks before
+// the window is made), 44.1 kHz 16-bit stereo (SDL converts where the card
+// differs), and mixed by the game's own callback: the piece of music as the
+// synthesiser plays it, and one carried sound at a time over it. A device
+// whose opening never returns holds that thread alone. No device is said
+// once on standard error. Nothing is opened when the program runs headless.
+void startaudio();
+
+// True once the device is open; never waits. Any thread.
+bool audioup();
+
+// Starts the opening if need be and waits for its outcome: true once the
+// device is open, false for good when none can be had, or the program runs
+// headless. Only for the threads beside the game that may wait on the
+// device (the synthesiser's making, the music thread's play).
 bool audioready();
 
 constexpr int devicerate = 44100;  // frames a second
@@ -161,7 +172,8 @@ struct Soundplay {
 };
 extern Soundplay soundplay;
 
-// Holds the audio thread off the state above while it is changed.
+// Holds the audio thread off the state above while it is changed; only
+// once audioup() or audioready() has said the device is open.
 void lockaudio();
 void unlockaudio();
 

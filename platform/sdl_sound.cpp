@@ -1,7 +1,8 @@
 // The sound on SDL2: the explosion the program carries, decoded once into
 // the device's format and handed to the mixer.
-// Threads: sounds are started on the main thread and warmed up on a thread
-// of their own. What the audio thread reads is changed under the device's lock.
+// Threads: sounds are started on the main thread and decoded ahead on a
+// thread of their own; the device is opened on the mixer's. What the audio
+// thread reads is changed under the device's lock.
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -57,10 +58,12 @@ const std::vector<Sint16>& decoded(const Resource* r) {
 bool hassound(const char* name) {
     const Resource* r = findresource(name, "WAVE");
     if (r == nullptr) return false;
-    // Opening the device and decoding the sound take a thread of their own
-    // beside the window's making, so the first explosion waits for neither.
+    // The device opens on a thread of its own, and the sound is decoded on
+    // another beside the window's making, so the first explosion waits for
+    // neither, and nothing here waits for a device that never opens.
+    startaudio();
     const auto warm = [](void* sound) -> int {
-        if (audioready()) decoded(static_cast<const Resource*>(sound));
+        if (!headless) decoded(static_cast<const Resource*>(sound));
         return 0;
     };
     if (SDL_Thread* thread = SDL_CreateThread(warm, "sound ahead", const_cast<Resource*>(r)))
@@ -73,9 +76,12 @@ bool hassound(const char* name) {
 void playsound(const char* name) {
     if (headless) return;
     const Resource* r = findresource(name, "WAVE");
-    if (r == nullptr || !audioready()) return;
+    if (r == nullptr) return;
     const std::vector<Sint16>& samples = decoded(r);
-    if (samples.empty()) return;
+    // Played before the device is open (a sound server that is slow to
+    // answer, or never does), the sound is not heard: no one waits for it.
+    startaudio();
+    if (samples.empty() || !audioup()) return;
     // One sound at a time: a new start cuts off the one still playing.
     lockaudio();
     soundplay.samples = samples.data();

@@ -54,9 +54,9 @@ int orbivanemain() {
         return 0;
     }
     startupmark("sound");
-    // Reading the music with its soundfont takes a good part of start-up and
-    // needs nothing else, so it runs beside the next steps; the music
-    // thread's open at the end takes what was read.
+    // Making the synthesiser with its soundfont takes a good part of
+    // start-up and needs nothing else, so it runs beside the next steps and
+    // the game; nothing here waits for it.
     readmusicahead(gamefile(gamemusicfile).c_str());
 
     void* window = openwindow("Orbivane", window_width, window_height, gamefile(gameiconfile).c_str(), WndProc);
@@ -83,8 +83,8 @@ int orbivanemain() {
     startupmark("ticker and light");
 
     if (!startthread(MusicThread)) return abandon(window, "could not start the music");
-    // The first frame waits until the music thread has opened the piece,
-    // however long loading the soundfont takes.
+    // The first frame waits until the music thread has issued its open,
+    // which waits for no device, synthesiser or soundfont.
     while (!musicrolling) sleepms(1);
     startupmark("music");
 

@@ -1,12 +1,15 @@
 // The game's music thread on the real SDL platform, given pieces the
-// synthesiser rejects (random bytes; the game's own piece cut short), and a
-// carried sound that cannot be decoded. The test makes each bad file itself.
+// synthesiser rejects (random bytes; the game's own piece cut short), a
+// piece of several instruments whose samples must not be loaded on the
+// audio thread, and a carried sound that cannot be decoded. The test makes
+// each of those files itself.
 // SDL's file-writing audio driver stands in for the sound card, in real time.
-// The platform's plays of the music and its readings of the carried sound
-// are counted through --wrap at link time; each case runs in a process of
+// The platform's plays of the music, its readings of the carried sound and
+// of the soundfont are counted through --wrap at link time; each case runs in a process of
 // its own, as the audio device is opened once per run.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -39,6 +43,8 @@ std::mutex playslock;
 std::vector<Play> plays;
 
 std::atomic<int> soundreads{0};  // times the platform read the carried sound's bytes
+// Reads of the soundfont on SDL's audio thread, and on any other.
+std::atomic<int> audiothreadreads{0}, otherreads{0};
 
 // The platform's clock, as it reads it (linked with --wrap): SDL's own,
 // moved on by a minute once the music has been played so many times.
@@ -72,6 +78,17 @@ extern "C" SDL_RWops* __real_SDL_RWFromConstMem(const void* mem, int size);
 extern "C" SDL_RWops* __wrap_SDL_RWFromConstMem(const void* mem, int size) {
     ++soundreads;
     return spoilsound ? __real_SDL_RWFromConstMem(junk, sizeof junk) : __real_SDL_RWFromConstMem(mem, size);
+}
+
+// The synthesiser reads its soundfont, the samples of the instruments it
+// loads among it, through SDL_RWread (linked with --wrap): counted by the
+// thread that reads, SDL's audio thread (named SDLAudio...) or another.
+extern "C" size_t __real_SDL_RWread(SDL_RWops* stream, void* buffer, size_t size, size_t count);
+extern "C" size_t __wrap_SDL_RWread(SDL_RWops* stream, void* buffer, size_t size, size_t count) {
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    ++(std::strncmp(name, "SDLAudio", 8) == 0 ? audiothreadreads : otherreads);
+    return __real_SDL_RWread(stream, buffer, size, count);
 }
 
 namespace {
@@ -254,6 +271,43 @@ TEST_F(Densepiece, IsPlayedWithFiveOfTheSynthesisersMessages) {
 
 TEST_F(Densepiece, MessagesHeldBackAreCountedOnceAMinute) {
     EXPECT_EXIT(densepieceheldbackiscountedaminuteon(), ::testing::ExitedWithCode(0), "");
+}
+
+// A second's piece of three instruments and a drum, one of them from a bank
+// the soundfont does not have (the synthesiser takes its nearest), played
+// round after round: each round's start selects them all again.
+std::vector<unsigned char> instrumentspiece() {
+    const std::vector<unsigned char> track = {
+        0x00, 0xC0, 48,         // strings on the first channel
+        0x00, 0xC1, 56,         // a trumpet on the second
+        0x00, 0xB2, 0, 1,       // the third in bank 1
+        0x00, 0xC2, 11,         // a vibraphone there
+        0x00, 0x90, 60, 100, 0x00, 0x91, 64, 100, 0x00, 0x92, 67, 100, 0x00, 0x99, 36, 100,
+        0x83, 0x60, 0x80, 60, 0, 0x00, 0x81, 64, 0, 0x00, 0x82, 67, 0, 0x00, 0x89, 36, 0,  // half a second on
+        0x83, 0x60, 0xFF, 0x2F, 0x00,                                                       // the end, a second in
+    };
+    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const auto size = static_cast<std::uint32_t>(track.size());
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(size >> shift));
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+// Four rounds of it, and not one read of the soundfont on the audio thread,
+// where it would be made with the device's lock held: the instruments'
+// samples were read before the first round, on another thread.
+void roundsloadnothingontheaudiothread() {
+    const Heard heard = playpiece(instrumentspiece(), [](std::size_t rounds, Clock::duration) { return rounds >= 4; });
+    bool played = heard.plays.size() >= 4;
+    for (const Play& play : heard.plays) played = played && play.played;
+    std::printf("%zu rounds; soundfont reads: %d on the audio thread, %d on others\n%s", heard.plays.size(),
+                audiothreadreads.load(), otherreads.load(), heard.said.c_str());
+    std::fflush(stdout);
+    std::_Exit(played && audiothreadreads == 0 && otherreads > 0 ? 0 : 5);
+}
+
+TEST_F(Densepiece, RoundsOfSeveralInstrumentsLoadNothingOnTheAudioThread) {
+    EXPECT_EXIT(roundsloadnothingontheaudiothread(), ::testing::ExitedWithCode(0), "");
 }
 
 // A carried sound that cannot be decoded is read once, not again on every

@@ -1,11 +1,16 @@
 // The sound, music and icon services of the real SDL platform, without a
 // window. SDL's file-writing audio driver stands in for the sound card, so
-// what the game would play is captured and can be measured. Each case runs
+// what the game would play is captured and can be measured, and, writing
+// into a pipe no one reads yet, for a device whose opening does not return. Each case runs
 // in a fresh process of its own: the audio device is opened once per run.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <algorithm>
 #include <chrono>
@@ -77,9 +82,12 @@ double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
 
 // Each case below runs in a process of its own and ends it with its verdict,
 // 0 for a pass (10 where the play thread ends it), clearing up its capture.
+// It ends as the game does, without destroying the static objects that the
+// audio thread may still be reading (a sound still playing among them).
 [[noreturn]] void verdict(int code) {
     std::remove(capturepath().c_str());
-    std::exit(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void explosionisheard() {
@@ -286,6 +294,70 @@ void mixisbalancedanddoesnotclip() {
                 : 6);
 }
 
+// A chord of thirty organ notes at full strength, held for three seconds:
+// music loud enough that an explosion over it goes past full scale.
+std::string writeloudpiece() {
+    const std::string path = "/tmp/orbivane-loud-" + std::to_string(::getpid()) + ".mid";
+    std::vector<unsigned char> track;
+    for (unsigned char channel = 0; channel < 3; ++channel) {
+        const unsigned char setup[] = {0x00, static_cast<unsigned char>(0xC0 | channel), 19,  // a church organ
+                                       0x00, static_cast<unsigned char>(0xB0 | channel), 7, 127};
+        track.insert(track.end(), setup, setup + sizeof setup);
+        for (unsigned char key = 40; key < 80; key += 4)
+            track.insert(track.end(), {0x00, static_cast<unsigned char>(0x90 | channel), key, 127});
+    }
+    // Three seconds on (2880 ticks at 480 a beat and 120 beats a minute), the end.
+    track.insert(track.end(), {0x96, 0x40, 0xFF, 0x2F, 0x00});
+    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const auto size = static_cast<std::uint32_t>(track.size());
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<unsigned char>(size >> shift));
+    file.insert(file.end(), track.begin(), track.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
+// Explosions over that chord: where music and explosion together go past
+// full scale, the sample stops at full scale, as a clipping mix does. A
+// mix that wrapped around would turn such a sample into one of the other
+// sign at nearly full scale, between neighbours near full scale: a jump the
+// explosion (at most 85/128 of full scale) and the smooth organ cannot make
+// between neighbouring samples of a clipped mix.
+void loudmixclipsinsteadofwrapping() {
+    capturetofile();
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    const std::string piece = writeloudpiece();
+    if (!hassound("explosion") || !openmusic(piece.c_str())) verdict(2);
+    // One round is all the test hears; the thread then stays out of the way
+    // of the end of the process.
+    std::thread([] {
+        playmusic();
+        for (;;) sleepms(1000);
+    }).detach();
+    // The chord sounds from the first round's start: wait for it, then an
+    // explosion every 200 ms for two seconds.
+    if (!waitforbytes(secondbytes / 2, 20)) verdict(3);
+    const std::size_t start = capturedbytes();
+    for (int explosion = 0; explosion < 10; ++explosion) {
+        playsound("explosion");
+        if (!waitforbytes(start + static_cast<std::size_t>(explosion + 1) * secondbytes / 5, 20)) verdict(4);
+    }
+    std::remove(piece.c_str());
+    const std::vector<std::int16_t> s = captured(start);
+    constexpr int near = 24000;
+    long atfullscale = 0, wrapped = 0;
+    for (std::size_t i = 2; i + 2 < s.size(); ++i) {
+        const int before = s[i - 2], here = s[i], after = s[i + 2];  // the same channel's neighbours
+        atfullscale += here == 32767 || here == -32768;
+        wrapped += (here <= -near && before >= near && after >= near) || (here >= near && before <= -near && after <= -near);
+    }
+    std::fprintf(stderr, "%ld samples at full scale, %ld wrapped round, peak %.3f\n", atfullscale, wrapped,
+                 peak(s, 0, s.size()));
+    // The fixture must reach past full scale at all, or it shows nothing.
+    if (atfullscale + wrapped < 10) verdict(5);
+    verdict(wrapped == 0 ? 0 : 6);
+}
+
 void missingmusicfailsatonce() {
     capturetofile();
     // A piece read ahead from another file is not taken for the one asked for.
@@ -302,8 +374,51 @@ void withoutanaudiodeviceeverythingissilent() {
     if (!hassound("explosion")) verdict(2);
     playsound("explosion");
     readmusicahead("music.mid");
-    if (openmusic("music.mid")) verdict(3);
+    // The open is issued at once, the device's outcome not awaited: the
+    // play learns that there is none, and plays nothing.
+    openmusic("music.mid");
     verdict(playmusic() ? 4 : 0);
+}
+
+// A device whose opening does not return: SDL's file-writing driver opening
+// a pipe that no one reads. Every sound and music call a game makes before
+// its first frame returns all the same (an explosion played meanwhile is
+// not heard); once the pipe is read, the device opens, and an explosion
+// played then is heard in it.
+void adevicethatdoesnotopenholdsnothing() {
+    const std::string pipe = "/tmp/orbivane-unopened-" + std::to_string(::getpid()) + ".raw";
+    std::remove(pipe.c_str());
+    if (mkfifo(pipe.c_str(), 0600) != 0) verdict(2);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
+    static std::atomic<bool> returned{false};
+    std::thread([] {
+        if (!hassound("explosion")) verdict(3);
+        for (int explosion = 0; explosion < 3; ++explosion) playsound("explosion");
+        setmuted(false);
+        readmusicahead("music.mid");
+        if (!openmusic("music.mid")) verdict(4);
+        returned = true;
+    }).detach();
+    for (int i = 0; i < 1000 && !returned; ++i) sleepms(20);
+    if (!returned) {
+        std::remove(pipe.c_str());
+        verdict(5);
+    }
+    // Read, the pipe lets the device's opening return.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) verdict(6);
+    bool heard = false;
+    std::vector<std::int16_t> s(secondbytes / 20);
+    for (int i = 0; i < 400 && !heard; ++i) {
+        playsound("explosion");
+        sleepms(50);
+        for (ssize_t got; (got = ::read(reader, s.data(), s.size() * 2)) > 0;)
+            for (ssize_t k = 0; k < got / 2; ++k) heard = heard || std::abs(static_cast<int>(s[k])) > 1000;
+    }
+    ::close(reader);
+    std::remove(pipe.c_str());
+    verdict(heard ? 0 : 7);
 }
 
 // Muted before any sound, as --mute starts the game: the music plays on and
@@ -364,6 +479,14 @@ TEST_F(Platformaudio, MusicRoundsFollowWithoutAHole) {
 
 TEST_F(Platformaudio, MixIsBalancedAndDoesNotClip) {
     EXPECT_EXIT(mixisbalancedanddoesnotclip(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Platformaudio, LoudMixClipsInsteadOfWrapping) {
+    EXPECT_EXIT(loudmixclipsinsteadofwrapping(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Platformaudio, ADeviceThatDoesNotOpenHoldsNothing) {
+    EXPECT_EXIT(adevicethatdoesnotopenholdsnothing(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Platformaudio, MutedIsSilentAndUnmutedBringsTheMusicBack) {

@@ -19,3 +19,6 @@ void fluid_player_set_loop(void) {}
 void fluid_player_get_status(void) {}
 /* fluid_player_get_current_tick is missing. */
 void fluid_player_get_total_ticks(void) {}
+void new_fluid_defsfloader(void) {}
+void fluid_sfloader_set_callbacks(void) {}
+void fluid_synth_add_sfloader(void) {}
