@@ -252,6 +252,8 @@ bool changefolder(const std::string& folder, std::string* why);
 bool absolutepath(const std::string& path);
 
 // The path of name in folder, with the system's own separator between them.
+// On Windows a name on a drive but not from its root ("C:x.rec") is that
+// drive's own working folder's, as Windows takes it, not folder's.
 std::string joinpath(const std::string& folder, const std::string& name);
 
 // True when anything at all stands at path.
