@@ -32,18 +32,7 @@ if [ "$case" = refused ]; then
   boxorend() { recorded "$dir/boxes.log" 1 || ! kill -0 "$GAMEPID" 2>/dev/null; }
   wait_until 60 boxorend && recorded "$dir/boxes.log" 1 ||
     { game_exited; fail "no box while the server refuses the context; exit status ${GAMESTATUS:-?}"; }
-  [ "$(cat "$dir/boxes.log")" = "error|$words" ] || fail "boxes shown: $(cat "$dir/boxes.log")"
-  # The window's end reaches the server on the game's own connection, the
-  # box on another: it is given a moment to be gone.
-  nowindow() { [ -z "$(find_window Orbivane)" ]; }
-  wait_until 5 nowindow || fail "the game's window is still there behind its box"
-  answer_boxes 1
-  wait_until 20 game_exited || fail "the game did not end after its box"
-  # The refusal is the game's to say, in its box, and nobody else's: Xlib's
-  # report of it, the request's codes and serial numbers, would mean Xlib
-  # ended the game.
-  [ ! -s "$GAMELOG" ] || fail "the game wrote besides its box"
-  [ "$GAMESTATUS" -eq 1 ] || fail "exit status $GAMESTATUS"
+  box_alone_then_end "$dir" "$words"
   echo "refused: the window let go, its box alone, exit status 1"
   exit 0
 fi

@@ -80,3 +80,19 @@ $expected"
   wait_until 20 game_exited || fail "$dir: the game did not end after the close request"
   [ "$GAMESTATUS" -eq 0 ] || fail "$dir: exit status $GAMESTATUS"
 }
+
+# box_alone_then_end DIR WORDS: the game's one box, "error|WORDS", stands
+# with no game window behind it (the window's end reaches the server on the
+# game's own connection, the box on another: it is given a moment to be
+# gone); answered, the game ends with status 1 and has written nothing:
+# Xlib's report of a refusal, its codes and serial numbers, would mean Xlib,
+# not the game, judged it.
+box_alone_then_end() {
+  [ "$(cat "$1/boxes.log")" = "error|$2" ] || fail "boxes shown: $(cat "$1/boxes.log")"
+  nowindow() { [ -z "$(find_window Orbivane)" ]; }
+  wait_until 5 nowindow || fail "the game's window is still there behind its box"
+  answer_boxes 1
+  wait_until 20 game_exited || fail "the game did not end after its box"
+  [ ! -s "$GAMELOG" ] || fail "the game wrote besides its box"
+  [ "$GAMESTATUS" -eq 1 ] || fail "exit status $GAMESTATUS"
+}

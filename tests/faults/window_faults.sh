@@ -45,14 +45,7 @@ case $case in
 late)
   wait_until 60 recorded "$dir/boxes.log" 1 || { game_exited; fail "no box for the late refusal; exit status ${GAMESTATUS:-?}"; }
   metfault "sent a request the server refuses"
-  [ "$(cat "$dir/boxes.log")" = "error|$words" ] || fail "boxes shown: $(cat "$dir/boxes.log")"
-  nowindow() { [ -z "$(find_window Orbivane)" ]; }
-  wait_until 5 nowindow || fail "the game's window is still there behind its box"
-  answer_boxes 1
-  wait_until 20 game_exited || fail "the game did not end after its box"
-  # Xlib's report of the refusal would mean Xlib, not the game, judged it.
-  [ ! -s "$GAMELOG" ] || fail "the game wrote besides its box"
-  [ "$GAMESTATUS" -eq 1 ] || fail "exit status $GAMESTATUS"
+  box_alone_then_end "$dir" "$words"
   echo "late: the refusal seen before the verdict; the window let go, its box alone, exit status 1"
   exit 0
   ;;
