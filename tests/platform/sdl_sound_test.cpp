@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -386,6 +387,10 @@ void withoutanaudiodeviceeverythingissilent() {
 // not heard); once the pipe is read, the device opens, and an explosion
 // played then is heard in it.
 void adevicethatdoesnotopenholdsnothing() {
+    // The device writes on into the pipe after the test has stopped reading
+    // it: as in the game, which ignores SIGPIPE, that write fails quietly
+    // instead of ending the process before its verdict.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string pipe = "/tmp/orbivane-unopened-" + std::to_string(::getpid()) + ".raw";
     std::remove(pipe.c_str());
     if (mkfifo(pipe.c_str(), 0600) != 0) verdict(2);
