@@ -25,6 +25,8 @@ std::vector<bool> musicplays;
 std::vector<bool> mutes;
 bool headless = false;
 int padpressesspent = 0;
+bool nothreads = false;
+int steps = 0;
 
 void reset() {
     heldkeys.clear();
@@ -48,6 +50,8 @@ void reset() {
     mutes.clear();
     headless = false;
     padpressesspent = 0;
+    nothreads = false;
+    steps = 0;
 }
 }  // namespace fake
 
@@ -149,7 +153,18 @@ bool playmusic() {
     return played;
 }
 
+bool threadsrun() { return !fake::nothreads; }
+
 bool startthread(void (*fn)()) {
+    if (fake::nothreads) return false;
     std::thread(fn).detach();
     return true;
+}
+
+int runmainloop(int (*step)()) {
+    for (;;) {
+        ++fake::steps;
+        const int code = step();
+        if (code != goon) return code;
+    }
 }
