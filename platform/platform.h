@@ -140,6 +140,11 @@ void postquitmessage(int code);
 // Shows the back buffer.
 void swapbuffers(void* window);
 
+// The main loop says, after each swap, which of the game's states the
+// frame just shown was drawn in. The desktop keeps nothing of it; a page
+// shows it to its tests, with a line when the first frame is on show.
+void frameshown(int state);
+
 // ===== Keys and pads (sdl_input.cpp)
 
 // True when the key is down now, or was pressed since the last time this key

@@ -41,6 +41,9 @@ int runmainloop(int (*step)()) {
 
 bool threadsrun() { return true; }
 
+// Nothing watches the desktop's frames from inside the game.
+void frameshown(int) {}
+
 bool startthread(void (*fn)()) {
     try {
         std::thread(fn).detach();

@@ -251,6 +251,7 @@ int mainstep() {
         glViewport(area.x, area.y, area.width, area.height);
         drawframe();
         swapbuffers(loop.window);
+        frameshown(now.state);
         loop.last = now;
         loop.exposed = false;
     }

@@ -27,6 +27,7 @@ bool headless = false;
 int padpressesspent = 0;
 bool nothreads = false;
 int steps = 0;
+int shownstate = -1;
 
 void reset() {
     heldkeys.clear();
@@ -52,6 +53,7 @@ void reset() {
     padpressesspent = 0;
     nothreads = false;
     steps = 0;
+    shownstate = -1;
 }
 }  // namespace fake
 
@@ -152,6 +154,8 @@ bool playmusic() {
     fake::musicplays.erase(fake::musicplays.begin());
     return played;
 }
+
+void frameshown(int state) { fake::shownstate = state; }
 
 bool threadsrun() { return !fake::nothreads; }
 
