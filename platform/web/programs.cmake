@@ -4,7 +4,8 @@
 #                  files in orbivane.data, loaded before main runs)
 #   orbivane_node  the same game for node, reading the files where node runs,
 #                  for the tests' replays (--replay FILE --headless)
-# and the page's folder as installed: index.html, the program, the licence.
+# and the page's folder as installed: index.html, its icon, the program, the
+# licence and the font's terms.
 
 orbivane_gamefiles(webfiles)
 set(preloads "")
@@ -24,6 +25,8 @@ target_link_libraries(orbivane_node PRIVATE orbivane_platform_web orbivane_shell
 target_link_options(orbivane_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
 
 install(FILES ${PROJECT_SOURCE_DIR}/platform/web/page/index.html DESTINATION .)
+# The page's icon is the game's own.
+install(FILES ${ORBIVANE_ASSETS}/ufoicon.ico DESTINATION . RENAME favicon.ico)
 install(FILES $<TARGET_FILE:orbivane> $<TARGET_FILE_DIR:orbivane>/orbivane.wasm $<TARGET_FILE_DIR:orbivane>/orbivane.data
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
