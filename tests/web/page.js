@@ -1,7 +1,9 @@
 // The page in headless Chromium: served from a local server of the test's
 // own, it loads with no error in its console, its first frame of the menu
-// is reported, and the keys reach the game (Enter, Escape, P, Up and Down
-// move it through its states as on the desktop).
+// is reported, the canvas stands scaled by a whole step, and the keys and
+// clicks reach the game (Enter, Escape, P, Up and Down, a click on a menu's
+// word, move it through its states as on the desktop), the page's lost
+// focus or hidden tab pausing play as a lost window focus does.
 //   node page.js PAGEFOLDER
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
@@ -41,17 +43,49 @@ function fail(text) {
   process.exitCode = 1;
 }
 
-// The keys pressed, each step in turn, and the state the game must reach
-// after it: the menu highlight starts on Play.
+const press = (...keys) => async (page) => { for (const key of keys) await page.keyboard.press(key); };
+// A click on the picture's pixel (x, y), wherever and at whatever scale the canvas stands.
+const click = (x, y) => async (page) => {
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return {left: r.left, top: r.top, scale: r.width / 792};
+  });
+  await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
+};
+const blur = () => async (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+const focus = () => async (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+const hide = () => async (page) => page.evaluate(() => {
+  Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+  Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+const show = () => async (page) => page.evaluate(() => {
+  delete document.hidden;
+  delete document.visibilityState;
+});
+
+// Each step in turn, and the state the game must reach after it: the
+// menu highlight starts on Play. The menu's words lie where the desktop's
+// click bands are: Play around (380, 267), Instructions (380, 332).
 const steps = [
-  {keys: ['Enter'], state: 1, what: 'Enter on Play starts the game'},
-  {keys: ['p'], state: 2, what: 'P pauses'},
-  {keys: ['p'], state: 1, what: 'P resumes'},
-  {keys: ['Escape'], state: 0, what: 'Escape goes back to the menu'},
-  {keys: ['ArrowDown', 'Enter'], state: 3, what: 'Down, then Enter, opens the instructions'},
-  {keys: ['Enter'], state: 0, what: 'Enter on the instructions goes back to the menu'},
-  {keys: ['ArrowUp', 'Enter'], state: 1, what: 'Up from Instructions, then Enter, plays on'},
-  {keys: ['Escape', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'Enter'], state: 3,
+  {act: click(380, 267), state: 1, what: 'a click on Play starts the game'},
+  {act: blur(), state: 2, what: 'the page losing the focus pauses play'},
+  {act: focus(), state: 2, what: 'the focus back, play stays paused'},
+  {act: press('p'), state: 1, what: 'P resumes'},
+  {act: hide(), state: 2, what: 'the tab hidden pauses play'},
+  {act: show(), state: 2, what: 'the tab shown again stays paused'},
+  {act: press('p'), state: 1, what: 'P resumes again'},
+  {act: press('Escape'), state: 0, what: 'Escape goes back to the menu'},
+  {act: click(380, 332), state: 3, what: 'a click on Instructions opens them'},
+  {act: press('Enter'), state: 0, what: 'Enter on the instructions goes back to the menu'},
+  {act: press('Enter'), state: 1, what: 'Enter on Play plays on'},
+  {act: press('p'), state: 2, what: 'P pauses'},
+  {act: press('p'), state: 1, what: 'P resumes'},
+  {act: press('Escape'), state: 0, what: 'Escape goes back to the menu'},
+  {act: press('ArrowDown', 'Enter'), state: 3, what: 'Down, then Enter, opens the instructions'},
+  {act: press('Enter'), state: 0, what: 'Enter on the instructions goes back to the menu'},
+  {act: press('ArrowUp', 'Enter'), state: 1, what: 'Up from Instructions, then Enter, plays on'},
+  {act: press('Escape', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'Enter'), state: 3,
    what: 'Up wraps to Exit, Down twice comes to Instructions'},
 ];
 
@@ -64,6 +98,8 @@ async function main() {
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: args});
   try {
     const page = await browser.newPage();
+    // Room for the picture twice over: the canvas stands at scale 2.
+    await page.setViewport({width: 1700, height: 1400});
     const errors = [];
     let firstframe = false;
     page.on('console', (m) => {
@@ -86,12 +122,16 @@ async function main() {
       for (let i = 0; i < 100 && !firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
       if (!firstframe) fail('no "orbivane: first frame shown" in the console');
     }
-    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const size = await page.evaluate(() => {
+      const r = Module.canvas.getBoundingClientRect();
+      return [Module.canvas.width, Module.canvas.height, r.width, r.height];
+    });
     if (size[0] !== 792 || size[1] !== 571) fail(`the canvas is ${size[0]} by ${size[1]}, not 792 by 571`);
-    console.log(`first frame of the menu shown on a ${size[0]} by ${size[1]} canvas`);
+    if (size[2] !== 1584 || size[3] !== 1142) fail(`the canvas stands ${size[2]} by ${size[3]} in the page, not twice its size`);
+    console.log(`first frame of the menu shown on a ${size[0]} by ${size[1]} canvas, standing ${size[2]} by ${size[3]}`);
 
     for (const step of steps) {
-      for (const key of step.keys) await page.keyboard.press(key);
+      await step.act(page);
       try {
         await page.waitForFunction((want) => Module.gamestate() === want, {timeout: 10000, polling: 20}, step.state);
         console.log(`${step.what}: state ${step.state}`);
