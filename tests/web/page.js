@@ -4,7 +4,7 @@
 // clicks reach the game (Enter, Escape, P, Up and Down, a click on a menu's
 // word, move it through its states as on the desktop), the page's lost
 // focus or hidden tab pausing play as a lost window focus does.
-//   node page.js PAGEFOLDER
+//   node page.js PAGEFOLDER [play|missingmodel]
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
 'use strict';
@@ -89,8 +89,11 @@ const steps = [
    what: 'Up wraps to Exit, Down twice comes to Instructions'},
 ];
 
-async function main() {
-  const server = await serve(path.resolve(folder));
+// Chromium on the page at folder, served from 127.0.0.1; run(page) does the
+// test. Every error the page's console shows, every page error and every
+// failed request fails it.
+async function withpage(root, run) {
+  const server = await serve(path.resolve(root));
   const address = `http://127.0.0.1:${server.address().port}/`;
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
   // Chromium's sandbox refuses to run as root.
@@ -101,45 +104,17 @@ async function main() {
     // Room for the picture twice over: the canvas stands at scale 2.
     await page.setViewport({width: 1700, height: 1400});
     const errors = [];
-    let firstframe = false;
+    page.firstframe = false;
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push('console: ' + m.text());
       else console.log(`page ${m.type()}: ${m.text()}`);
-      if (m.text() === 'orbivane: first frame shown') firstframe = true;
+      if (m.text() === 'orbivane: first frame shown') page.firstframe = true;
     });
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
     page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure().errorText}`));
     page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
-
     await page.goto(address, {waitUntil: 'load'});
-    // Bounded: a page that never shows its first frame fails here.
-    await page.waitForFunction(() => typeof Module !== 'undefined' && typeof Module._orbivane_framesshown === 'function' &&
-                               Module.framesshown() > 0, {timeout: 30000, polling: 50});
-    const state = await page.evaluate(() => Module.gamestate());
-    if (state !== 0) fail(`the first frame shows state ${state}, not the menu's 0`);
-    if (!firstframe) {
-      // The line may come a moment after the frame's count; bounded all the same.
-      for (let i = 0; i < 100 && !firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
-      if (!firstframe) fail('no "orbivane: first frame shown" in the console');
-    }
-    const size = await page.evaluate(() => {
-      const r = Module.canvas.getBoundingClientRect();
-      return [Module.canvas.width, Module.canvas.height, r.width, r.height];
-    });
-    if (size[0] !== 792 || size[1] !== 571) fail(`the canvas is ${size[0]} by ${size[1]}, not 792 by 571`);
-    if (size[2] !== 1584 || size[3] !== 1142) fail(`the canvas stands ${size[2]} by ${size[3]} in the page, not twice its size`);
-    console.log(`first frame of the menu shown on a ${size[0]} by ${size[1]} canvas, standing ${size[2]} by ${size[3]}`);
-
-    for (const step of steps) {
-      await step.act(page);
-      try {
-        await page.waitForFunction((want) => Module.gamestate() === want, {timeout: 10000, polling: 20}, step.state);
-        console.log(`${step.what}: state ${step.state}`);
-      } catch (e) {
-        fail(`${step.what}: the game stays in state ${await page.evaluate(() => Module.gamestate())}, not ${step.state}`);
-        break;
-      }
-    }
+    await run(page);
     for (const e of errors) fail(e);
   } finally {
     await browser.close();
@@ -147,6 +122,64 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  fail(e.stack || String(e));
-});
+// Bounded: a page that never shows its first frame fails here.
+async function firstframe(page) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && typeof Module._orbivane_framesshown === 'function' &&
+                             Module.framesshown() > 0, {timeout: 30000, polling: 50});
+  for (let i = 0; i < 100 && !page.firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
+  if (!page.firstframe) fail('no "orbivane: first frame shown" in the console');
+}
+
+// The whole page: its first frame, its size, then every step.
+async function play(page) {
+  await firstframe(page);
+  const state = await page.evaluate(() => Module.gamestate());
+  if (state !== 0) fail(`the first frame shows state ${state}, not the menu's 0`);
+  const size = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [Module.canvas.width, Module.canvas.height, r.width, r.height];
+  });
+  if (size[0] !== 792 || size[1] !== 571) fail(`the canvas is ${size[0]} by ${size[1]}, not 792 by 571`);
+  if (size[2] !== 1584 || size[3] !== 1142) fail(`the canvas stands ${size[2]} by ${size[3]} in the page, not twice its size`);
+  console.log(`first frame of the menu shown on a ${size[0]} by ${size[1]} canvas, standing ${size[2]} by ${size[3]}`);
+  for (const step of steps) {
+    await step.act(page);
+    try {
+      await page.waitForFunction((want) => Module.gamestate() === want, {timeout: 10000, polling: 20}, step.state);
+      console.log(`${step.what}: state ${step.state}`);
+    } catch (e) {
+      fail(`${step.what}: the game stays in state ${await page.evaluate(() => Module.gamestate())}, not ${step.state}`);
+      break;
+    }
+  }
+}
+
+// A page whose ufo.obj is missing: the error box shows the desktop's text
+// over the canvas, and the game waits behind it, showing no frame; the
+// Enter that presses OK closes it and does not reach the game, which then
+// shows its menu and stays there.
+async function missingmodel(page) {
+  await page.waitForSelector('#errorbox:not([hidden])', {timeout: 30000});
+  const text = await page.$eval('#errortext', (e) => e.textContent);
+  if (text !== 'could not open file') fail(`the error box says '${text}', not 'could not open file'`);
+  const frames = await page.evaluate(() => typeof Module._orbivane_framesshown === 'function' ? Module.framesshown() : 0);
+  if (frames !== 0) fail(`${frames} frames were shown behind the open error box`);
+  console.log(`the error box says '${text}', no frame behind it`);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#errorbox[hidden]', {timeout: 10000});
+  await firstframe(page);
+  // The menu's cursor turns every frame: a dozen frames later the Enter
+  // that closed the box would have started the game.
+  await page.waitForFunction(() => Module.framesshown() >= 12, {timeout: 10000, polling: 20});
+  const state = await page.evaluate(() => Module.gamestate());
+  if (state !== 0) fail(`after the error box the game is in state ${state}, not the menu's 0`);
+  else console.log('OK closes the box by Enter; the menu shows, and the Enter did not reach it');
+}
+
+const scenarios = {play: play, missingmodel: missingmodel};
+const scenario = scenarios[process.argv[3] || 'play'];
+if (!scenario) {
+  fail(`no test named ${process.argv[3]}`);
+} else {
+  withpage(folder, scenario).catch((e) => fail(e.stack || String(e)));
+}
