@@ -113,6 +113,7 @@ async function withpage(root, run) {
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
     page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure().errorText}`));
     page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
+    page.navigated = Date.now();
     await page.goto(address, {waitUntil: 'load'});
     await run(page);
     for (const e of errors) fail(e);
@@ -128,6 +129,8 @@ async function firstframe(page) {
                              Module.framesshown() > 0, {timeout: 30000, polling: 50});
   for (let i = 0; i < 100 && !page.firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
   if (!page.firstframe) fail('no "orbivane: first frame shown" in the console');
+  // Said for the record, never judged: speed is the bench's.
+  console.log(`first frame seen ${Date.now() - page.navigated} ms after the page was asked for`);
 }
 
 // The whole page: its first frame, its size, then every step.
