@@ -152,8 +152,19 @@ async function play(page) {
       console.log(`${step.what}: state ${step.state}`);
     } catch (e) {
       fail(`${step.what}: the game stays in state ${await page.evaluate(() => Module.gamestate())}, not ${step.state}`);
-      break;
+      return;
     }
+  }
+  // Exit ends the game, and the page says so.
+  await press('Enter', 'ArrowDown', 'Enter')(page);
+  try {
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The game has ended'),
+                               {timeout: 10000, polling: 20});
+    const line = await page.$eval('#status', (e) => e.textContent);
+    if (line !== 'The game has ended: load the page again to play again.') fail(`Exit: the page says '${line}'`);
+    else console.log(`Exit ends the game: '${line}'`);
+  } catch (e) {
+    fail(`Exit chosen, the page still says '${await page.$eval('#status', (e) => e.textContent)}'`);
   }
 }
 
