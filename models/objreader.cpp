@@ -3,6 +3,8 @@
 // reading for ever or waiting on a pipe.
 #include "models/objreader.h"
 
+#include "models/floatreader.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -64,13 +66,17 @@ bool readnumber(const char*& at, const char* end, Number& value) {
     // stay no number.
     if (from != end && *from == '+' && end - from > 1 && from[1] != '-' && from[1] != '+') ++from;
     Number number{};
-    std::from_chars_result read{};
-    if constexpr (std::is_floating_point_v<Number>)
-        read = std::from_chars(from, end, number, std::chars_format::general);
-    else
-        read = std::from_chars(from, end, number);
-    if (read.ec != std::errc{}) return false;
-    at = read.ptr;
+    if constexpr (std::is_same_v<Number, float>) {
+        // The game's own reader: not every standard library has floats in from_chars.
+        const char* after = readfloat(from, end, &number);
+        if (after == nullptr) return false;
+        at = after;
+    } else {
+        static_assert(std::is_integral_v<Number>, "the models hold floats and integers");
+        const std::from_chars_result read = std::from_chars(from, end, number);
+        if (read.ec != std::errc{}) return false;
+        at = read.ptr;
+    }
     value = number;
     return true;
 }

@@ -140,6 +140,11 @@ void postquitmessage(int code);
 // Shows the back buffer.
 void swapbuffers(void* window);
 
+// The main loop says, after each swap, which of the game's states the
+// frame just shown was drawn in. The desktop keeps nothing of it; a page
+// shows it to its tests, with a line when the first frame is on show.
+void frameshown(int state);
+
 // ===== Keys and pads (sdl_input.cpp)
 
 // True when the key is down now, or was pressed since the last time this key
@@ -319,6 +324,26 @@ std::string programfolder();
 // Runs fn on a new thread that is never joined; false when no thread can be
 // started (the system's limit of processes or memory reached).
 bool startthread(void (*fn)());
+
+// What a main loop's step returns to be called again: any other value is
+// the exit code the loop ends with.
+constexpr int goon = -1;
+
+// Runs the game's main loop: step is called over and over, once a frame,
+// until it returns an exit code. On a desktop that is a plain loop, and the
+// code is returned. Where the system's own loop must have control back
+// between frames (a browser's page), step is handed to it, called once
+// each frame it shows, and this does not return: the program ends with the
+// step's code through endprocess.
+int runmainloop(int (*step)());
+
+// False where the program gets no threads beside the main one (a page
+// served without cross-origin isolation): startthread then always fails.
+// The services that run threads of their own on a desktop (the ticker,
+// the sound and the music) do without them there, and the music's rounds
+// are the music side's own, once the piece is open: playmusic is never
+// called.
+bool threadsrun();
 
 // Gives the pages of freed heap blocks back to the system; the main loop calls it every ten seconds.
 void trimheap();

@@ -1,4 +1,5 @@
-// The system's services on SDL2: the program's folder, sleeping, threads and
+// The system's services on SDL2: the program's folder, sleeping, threads, the
+// main loop and
 // the end of the process, which every way out of the game goes through; the
 // rest (the standard streams, the end signals, the error box, the heap, the
 // command line) is in posix_system.cpp and win_system.cpp. Threads:
@@ -30,6 +31,18 @@ std::atomic<int> endsignal{0};
 void runheadless() { headless = true; }
 
 void sleepms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+int runmainloop(int (*step)()) {
+    for (;;) {
+        const int code = step();
+        if (code != goon) return code;
+    }
+}
+
+bool threadsrun() { return true; }
+
+// Nothing watches the desktop's frames from inside the game.
+void frameshown(int) {}
 
 bool startthread(void (*fn)()) {
     try {

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Behind by more than this many periods, the ticker forgets the missed calls.
-constexpr int maxbehind = 8;
-
 const Tickerclock steadyclock = {
     [] { return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch()); },
@@ -28,9 +25,7 @@ void runticker(int periodms, TickerProc proc, const Tickerclock& clock) {
     auto next = clock.now() + period;
     while (clock.sleepuntil(next)) {
         proc(1, 0, 0, 0, 0);
-        next += period;
-        const auto now = clock.now();
-        if (now - next > maxbehind * period) next = now + period;
+        next = nexttickdue(next, clock.now(), period);
     }
 }
 

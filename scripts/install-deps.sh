@@ -4,8 +4,11 @@
 #   install-deps.sh package  the game's, plus Debian's packaging tools (dpkg-dev)
 #   install-deps.sh test   the above, plus GoogleTest, Google Benchmark, clang for the fuzzers,
 #                          Xvfb, xdotool and ImageMagick for the tests in a real window,
-#                          the typeface the glyph font is made from, and the checkers of
-#                          the package (lintian, appstreamcli, desktop-file-validate, man)
+#                          the typeface the glyph font is made from, the checkers of
+#                          the package (lintian, appstreamcli, desktop-file-validate, man),
+#                          and for the browser's build and its tests emscripten, node and
+#                          Chromium (npm, which comes with node from elsewhere than
+#                          Debian too, is scripts/web.sh's to install)
 # With apt (Debian, Ubuntu) it installs the packages missing, saying one line
 # per stage and keeping apt's own output in a log, which it names only when a
 # stage fails. Without apt it installs nothing: it looks for each thing
@@ -84,6 +87,9 @@ if [ "$mode" = test ]; then
     "openbox|has openbox|a small window manager (the fullscreen tests need one)"
     "unzip|has unzip|unzip (a test unpacks the Windows zip as a player would)"
     "locales|has localedef && anyfile '/usr/share/i18n/locales/de_DE'|the C library's locale sources (a test reads numbers in a German locale)"
+    "emscripten|has emcc && has emcmake|emscripten (the game built for the browser)"
+    "nodejs|has node|node (runs the browser's build in the tests, and their page driver)"
+    "chromium|has chromium|Chromium (the page's tests, headless)"
   )
 fi
 

@@ -15,7 +15,12 @@
 #     desktop-file-validate, and its game started from its menu entry;
 #   windows_build, windows_*: the Windows game, its zip and its installer,
 #     made by scripts/windows.sh (wine installed with them), the exe run
-#     under wine in Xvfb and the installer in a fresh wine prefix.
+#     under wine in Xvfb and the installer in a fresh wine prefix;
+#   web_build, web_*: the game for the browser, made by scripts/web.sh
+#     (emscripten and chromium installed with it), its WebAssembly build
+#     replaying the whole game under node and its page in headless
+#     Chromium, driven by npm's puppeteer-core (pinned, installed into
+#     build/ by web_npm); skipped where emscripten or chromium cannot be had.
 # The other build folders and the package are CTest fixtures, each made
 # before the tests that need it; a build takes both cores at the lowest
 # priority, and CTest runs at most one test beside it.

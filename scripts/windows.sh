@@ -49,23 +49,18 @@ done
 target=x86_64-w64-mingw32
 toolchain=$root/scripts/mingw-w64-x86_64.cmake
 jobs=2
-# SDL2 as Debian 12 ships it, built from Debian's source package of that version.
-sdl_version=2.26.5+dfsg-1
-sdl_upstream=${sdl_version%%+*}
-cache_root=${ORBIVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orbivane}
-mkdir -p "$cache_root"
-cache_root=$(cd "$cache_root" && pwd)
+tool=windows
+out=$root/build-windows
+log=$out/windows.log
+# shellcheck source=scripts/sdl2-debian.sh
+. "$root/scripts/sdl2-debian.sh"
 sdl_key=sdl2-$sdl_version-$target
 sdl_prefix=$cache_root/$sdl_key
 sdl_stamp=$sdl_prefix/orbivane-cache.stamp
 sdl_work=$cache_root/$sdl_key.work
-sources_entry=/etc/apt/sources.list.d/orbivane-deb-src.sources
-
-out=$root/build-windows
 host=$out/host
 game=$out/game
 dist=$root/dist
-log=$out/windows.log
 
 version=$(sed -n 's/^project(orbivane VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$root/CMakeLists.txt")
 if [ -z "$version" ] || [ "$(printf '%s\n' "$version" | wc -l)" -ne 1 ]; then
@@ -79,34 +74,6 @@ setup=$dist/$name-setup.exe
 
 mkdir -p "$out"
 : >"$log"
-# stage TEXT COMMAND...: one line for the stage with its time. The command
-# runs in a subshell of its own under set -e, so that a shell function stops
-# at its first failing command as this script does (set -e holds nowhere in
-# an if's test, nor in what it calls).
-stage() {
-  local text=$1 start=$SECONDS status
-  shift
-  printf 'windows: %s... ' "$text"
-  echo "=== $text: $*" >>"$log"
-  set +e
-  (set -e; "$@") >>"$log" 2>&1 </dev/null
-  status=$?
-  set -e
-  if [ $status -eq 0 ]; then
-    echo "done in $((SECONDS - start)) s"
-  else
-    echo "FAILED after $((SECONDS - start)) s"
-    echo "windows: the tools' output is in $log; its last lines:" >&2
-    tail -n 30 "$log" >&2
-    exit 1
-  fi
-}
-# fail TEXT: stops with a line of its own.
-fail() {
-  echo "windows: $*" >&2
-  exit 1
-}
-
 # --- What is needed from Debian ---------------------------------------------
 
 # The native build's needs (compiler, CMake, SDL2 and FluidSynth's headers for
@@ -114,70 +81,14 @@ fail() {
 bash "$root/scripts/install-deps.sh" play
 
 needs=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools nsis zip cmake pkg-config)
-[ -f "$sdl_stamp" ] || needs+=(dpkg-dev)
 [ $deps_for_tests -eq 1 ] && needs+=(wine wine64 xvfb xauth)
-command -v dpkg-query >/dev/null && command -v apt-get >/dev/null ||
-  fail "this builds on Debian (or a system of its family) with apt; it needs: ${needs[*]}"
-installed=" $(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${needs[@]}" 2>/dev/null |
-  awk '$1 == "ii" {printf "%s ", $2}' || true) "
-missing=()
-for p in "${needs[@]}"; do
-  [[ $installed == *" $p "* ]] || missing+=("$p")
-done
-# Debian's source of SDL2 at our version, while the cache is not built.
-has_sdl_source() {
-  apt-cache showsrc --only-source libsdl2 2>/dev/null | grep -qx "Version: $sdl_version"
-}
-need_source=0
-if [ ! -f "$sdl_stamp" ] && ! has_sdl_source; then need_source=1; fi
-
-if [ ${#missing[@]} -gt 0 ] || [ $need_source -eq 1 ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      what=${missing[*]}
-      [ $need_source -eq 1 ] && what+="${what:+, }the entry of Debian's source packages"
-      fail "missing: $what; there is no sudo here, so run this again as root"
-    fi
-    sudo=sudo
-  fi
-  # Debian's source packages, for bookworm's main alone: the libsdl2 we build.
-  add_source_entry() {
-    printf '%s\n' "# Debian's source packages: Orbivane's scripts/windows.sh builds SDL2 for" \
-      "# Windows from Debian's own source of libsdl2." \
-      "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm" "Components: main" \
-      "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $sudo tee "$sources_entry" >/dev/null
-  }
-  if [ $need_source -eq 1 ] && [ ! -f "$sources_entry" ]; then
-    stage "adding Debian's source packages to apt ($sources_entry)" add_source_entry
-  fi
-  stage "updating the package lists" $sudo apt-get update
-  if [ ${#missing[@]} -gt 0 ]; then
-    count="${#missing[@]} packages"
-    [ ${#missing[@]} -eq 1 ] && count="1 package"
-    stage "installing $count (${missing[*]})" \
-      $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
-  if [ $need_source -eq 1 ] && ! has_sdl_source; then
-    fail "apt's sources hold no libsdl2 $sdl_version, which is built for Windows here (apt-cache showsrc libsdl2)"
-  fi
-fi
+install_missing "$sdl_stamp" "${needs[@]}"
 [ $deps_only -eq 1 ] && { echo "windows: everything needed is installed"; exit 0; }
 
 # --- SDL2 for Windows, built once --------------------------------------------
 
-# One build of the cache at a time: another run waits for it, then reuses it.
-exec 9>"$cache_root/$sdl_key.lock"
-if ! flock -n 9; then
-  echo "windows: another run is building SDL2 into $sdl_prefix; waiting for it (an hour at most)"
-  flock -w 3600 9 || fail "SDL2's cache is still locked by another run after an hour: $cache_root/$sdl_key.lock"
-fi
+lock_sdl_cache "$sdl_key"
 
-fetch_sdl() {
-  rm -rf "$sdl_prefix" "$sdl_work"
-  mkdir -p "$sdl_work"
-  (cd "$sdl_work" && apt-get source --only-source "libsdl2=$sdl_version")
-}
 # The library alone, as one DLL (with the static SDL2main that sdl2.pc names):
 # no test programs, no static library. The time of its build is left out of
 # the DLL's header (--no-insert-timestamp).
@@ -187,23 +98,13 @@ configure_sdl() {
     -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL2_DISABLE_UNINSTALL=ON \
     -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
 }
-stamp_sdl() {
-  {
-    echo "SDL2 for $target, built from Debian's libsdl2 $sdl_version"
-    echo "with $("$target-gcc-posix" --version | head -n 1)"
-    echo "on $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
-  } >"$sdl_stamp.new"
-  mv "$sdl_stamp.new" "$sdl_stamp"
-  rm -rf "$sdl_work"
-}
 if [ -f "$sdl_stamp" ]; then
   echo "windows: SDL2 $sdl_version for Windows: reusing $sdl_prefix"
 else
   sdl_begun=$SECONDS
   [ -d "$sdl_prefix" ] && echo "windows: $sdl_prefix has no stamp (a build cut short): building it again"
-  stage "fetching Debian's source of libsdl2 $sdl_version" fetch_sdl
-  sdl_source=$(dirname "$(compgen -G "$sdl_work/libsdl2-*/CMakeLists.txt" | head -n 1)")
-  [ -f "$sdl_source/CMakeLists.txt" ] || fail "apt-get source unpacked no libsdl2-*/ into $sdl_work"
+  stage "fetching Debian's source of libsdl2 $sdl_version" fetch_sdl "$sdl_prefix" "$sdl_work"
+  find_sdl_source "$sdl_work"
   stage "configuring SDL2 for Windows" configure_sdl
   stage "building SDL2 for Windows ($jobs jobs)" cmake --build "$sdl_work/build" -j"$jobs"
   stage "installing SDL2 into ${sdl_prefix/#"$HOME"/\~}" cmake --install "$sdl_work/build" --strip
@@ -216,10 +117,10 @@ else
   [[ " $(pc --libs) " == *" -L$sdl_prefix/lib "* ]] ||
     fail "$sdl_prefix/lib/pkgconfig/sdl2.pc does not link from $sdl_prefix/lib: $(pc --libs)"
   [ -f "$sdl_prefix/bin/SDL2.dll" ] || fail "SDL2's install put no bin/SDL2.dll into $sdl_prefix"
-  stamp_sdl
+  write_sdl_stamp "$sdl_prefix" "$sdl_work" "$target" "$("$target-gcc-posix" --version | head -n 1)"
   echo "windows: SDL2 for Windows built in $((SECONDS - sdl_begun)) s"
 fi
-exec 9>&-
+unlock_sdl_cache
 
 # --- The game ------------------------------------------------------------------
 

@@ -212,48 +212,65 @@ void drawframe() {
     }
 }
 
-int mainloop(void* window) {
-    Message m;
+namespace {
+
+// What the main loop keeps from one frame's step to the next.
+struct Loop {
+    void* window = nullptr;
     Shown last{};
     // The window has shown nothing yet.
     bool exposed = true;
-    auto lasttrim = std::chrono::steady_clock::now();
-    for (;;) {
-        if (peekmessage(&m)) {
-            if (m.message == WM_QUIT) {
-                closerecording();
-                return static_cast<int>(m.wparam);
-            }
-            // What the window showed is gone, whatever else has changed.
-            if (m.message == WM_PAINT) exposed = true;
-            dispatchmessage(window, m);
-            continue;
+    std::chrono::steady_clock::time_point lasttrim{};
+};
+Loop loop;
+
+}  // namespace
+
+int mainstep() {
+    Message m;
+    // Every waiting message is handled before the frame is drawn.
+    while (peekmessage(&m)) {
+        if (m.message == WM_QUIT) {
+            closerecording();
+            return static_cast<int>(m.wparam);
         }
-        // Where the display does not wait for its refresh, the same picture
-        // would be drawn and swapped several times a tick; it is drawn only
-        // when it would differ from the one on show. Skipping one leaves play
-        // as it is: the last frame drawn has cleared shipa, and no tick has
-        // run since to set it again.
-        const Shown now = shownnow();
-        if (exposed || !(now == last)) {
-            // The picture fills the window at its size, or stands scaled
-            // between black bars, which the frame's clear paints.
-            const Picturearea area = picturearea(window);
-            glViewport(area.x, area.y, area.width, area.height);
-            drawframe();
-            swapbuffers(window);
-            last = now;
-            exposed = false;
-        }
-        if (gamestate == stateplaying) runticks();
-        keeprecording();
-        const auto clock = std::chrono::steady_clock::now();
-        if (clock - lasttrim >= trimperiod) {
-            trimheap();
-            lasttrim = clock;
-        }
-        sleepms(1);
+        // What the window showed is gone, whatever else has changed.
+        if (m.message == WM_PAINT) loop.exposed = true;
+        dispatchmessage(loop.window, m);
     }
+    // Where the display does not wait for its refresh, the same picture
+    // would be drawn and swapped several times a tick; it is drawn only
+    // when it would differ from the one on show. Skipping one leaves play
+    // as it is: the last frame drawn has cleared shipa, and no tick has
+    // run since to set it again.
+    const Shown now = shownnow();
+    if (loop.exposed || !(now == loop.last)) {
+        // The picture fills the window at its size, or stands scaled
+        // between black bars, which the frame's clear paints.
+        const Picturearea area = picturearea(loop.window);
+        glViewport(area.x, area.y, area.width, area.height);
+        drawframe();
+        swapbuffers(loop.window);
+        frameshown(now.state);
+        loop.last = now;
+        loop.exposed = false;
+    }
+    if (gamestate == stateplaying) runticks();
+    keeprecording();
+    const auto clock = std::chrono::steady_clock::now();
+    if (clock - loop.lasttrim >= trimperiod) {
+        trimheap();
+        loop.lasttrim = clock;
+    }
+    sleepms(1);
+    return goon;
+}
+
+int mainloop(void* window) {
+    loop = Loop{};
+    loop.window = window;
+    loop.lasttrim = std::chrono::steady_clock::now();
+    return runmainloop(mainstep);
 }
 
 void startmuted() {

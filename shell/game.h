@@ -24,10 +24,16 @@ void runticks();
 // Clears, sets the perspective and draws the current state's screen.
 void drawframe();
 
-// Polls and dispatches messages and, whenever the queue is empty, draws a
-// frame if it would differ from the one on show (a tick ran, the state, the
-// highlight or the cursor's phase changed, or the window was exposed), until
-// the quit message arrives; returns its exit code.
+// One pass of the main loop: takes every waiting message and dispatches it,
+// then draws a frame if it would differ from the one on show (a tick ran,
+// the state, the highlight or the cursor's phase changed, or the window was
+// exposed) and catches the simulation up with the clock. Returns goon, or
+// the quit message's exit code once it has arrived.
+int mainstep();
+
+// Runs mainstep once a frame through the platform until the quit message
+// arrives; returns its exit code where the platform's loop returns (see
+// runmainloop).
 int mainloop(void* window);
 
 // --mute: the game starts with its sound off, as if M had been pressed, so

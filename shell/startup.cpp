@@ -82,10 +82,17 @@ int orbivanemain() {
     setuplighting();
     startupmark("ticker and light");
 
-    if (!startthread(MusicThread)) return abandon(window, "could not start the music");
-    // The first frame waits until the music thread has issued its open,
-    // which waits for no device, synthesiser or soundfont.
-    while (!musicrolling) sleepms(1);
+    if (threadsrun()) {
+        if (!startthread(MusicThread)) return abandon(window, "could not start the music");
+        // The first frame waits until the music thread has issued its open,
+        // which waits for no device, synthesiser or soundfont.
+        while (!musicrolling) sleepms(1);
+    } else {
+        // Without threads the piece is opened here, and the music side plays
+        // its rounds by itself.
+        openmusic(gamefile(gamemusicfile).c_str());
+        musicrolling = true;
+    }
     startupmark("music");
 
     // A replay asked for starts in play with the first frame, without the

@@ -1,8 +1,9 @@
 // The house's floors: every include runs downward, from the shell at the top
 // through the screens, the simulation, the models and the sky to the geometry
 // and the platform at the ground. The simulation and the geometry stay
-// headless, no file but the platform layer's SDL one includes SDL, and only
-// the platform knows whether it runs on Linux or Windows.
+// headless, no file but the platform layer's SDL one includes SDL, only
+// the platform knows whether it runs on Linux or Windows, and only its web
+// side that it runs in a browser.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +185,16 @@ TEST(Layering, OnlyThePlatformLayerKnowsTheSystem) {
     for (const auto& [folder, floor] : floors)
         if (folder != "platform")
             for (const auto& include : includes(folder, system)) ADD_FAILURE() << include.where << ": " << include.line;
+}
+
+// The browser is one more platform: its toolchain's header and macros are
+// known in the platform's web side alone, its folder platform/web/; the
+// shell, the screens and everything else run in a page without knowing it.
+TEST(Layering, OnlyThePlatformsWebSideKnowsTheBrowser) {
+    const std::regex browser(R"(emscripten|EMSCRIPTEN|EM_ASM|EM_JS)");
+    for (const auto& [folder, floor] : floors)
+        for (const auto& include : includes(folder, browser))
+            EXPECT_EQ(include.where.rfind("platform/web/", 0), 0u) << include.where << ": " << include.line;
 }
 
 }  // namespace

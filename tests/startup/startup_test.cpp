@@ -59,6 +59,20 @@ TEST_F(Startup, FirstFrameWaitsForTheMusicToOpen) {
     EXPECT_FALSE(nf->glyphs[0].empty());
 }
 
+TEST_F(Startup, WithoutThreadsTheMusicOpensBeforeTheFirstFrameAndTheGameRuns) {
+    // Where no thread can be had (a page), start-up does not give up on its
+    // music thread: the piece is opened in start-up itself, before the
+    // first frame, and the loop runs its steps as anywhere else.
+    fake::nothreads = true;
+    fake::quitafterswaps = 3;
+    EXPECT_EQ(orbivanemain(), 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"readmusicahead", "openwindow", "openmusic", "swap", "swap", "swap",
+                                                 "closewindow"}));
+    EXPECT_TRUE(musicrolling);
+    EXPECT_TRUE(fake::errors.empty()) << fake::errors.front();
+    EXPECT_GE(fake::steps, 3);
+}
+
 TEST_F(Startup, MissingFontIsReportedAndTheGameGoesOn) {
     // Run in a directory without the font files.
     const std::string here = std::filesystem::current_path();

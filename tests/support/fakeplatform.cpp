@@ -25,6 +25,9 @@ std::vector<bool> musicplays;
 std::vector<bool> mutes;
 bool headless = false;
 int padpressesspent = 0;
+bool nothreads = false;
+int steps = 0;
+int shownstate = -1;
 
 void reset() {
     heldkeys.clear();
@@ -48,6 +51,9 @@ void reset() {
     mutes.clear();
     headless = false;
     padpressesspent = 0;
+    nothreads = false;
+    steps = 0;
+    shownstate = -1;
 }
 }  // namespace fake
 
@@ -149,7 +155,20 @@ bool playmusic() {
     return played;
 }
 
+void frameshown(int state) { fake::shownstate = state; }
+
+bool threadsrun() { return !fake::nothreads; }
+
 bool startthread(void (*fn)()) {
+    if (fake::nothreads) return false;
     std::thread(fn).detach();
     return true;
+}
+
+int runmainloop(int (*step)()) {
+    for (;;) {
+        ++fake::steps;
+        const int code = step();
+        if (code != goon) return code;
+    }
 }

@@ -30,6 +30,9 @@ extern bool headless;                      // runheadless() was asked
 extern std::vector<bool> mutes;             // every setmuted() asked, in order
 extern int padpressesspent;                // spendpadpress() calls so far
 extern std::vector<bool> musicplays;       // what playmusic() answers, front first; false once it is empty
+extern bool nothreads;                     // threadsrun() says no, and startthread() fails, as in a page
+extern int steps;                          // main loop steps runmainloop() has made
+extern int shownstate;                     // the state frameshown() was last told, -1 before
 
 // Clears every record and script above.
 void reset();

@@ -1,0 +1,199 @@
+// The page in headless Chromium: served from a local server of the test's
+// own, it loads with no error in its console, its first frame of the menu
+// is reported, the canvas stands scaled by a whole step, and the keys and
+// clicks reach the game (Enter, Escape, P, Up and Down, a click on a menu's
+// word, move it through its states as on the desktop), the page's lost
+// focus or hidden tab pausing play as a lost window focus does.
+//   node page.js PAGEFOLDER [play|missingmodel]
+// Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
+// NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const folder = process.argv[2];
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
+};
+
+// A plain static server on 127.0.0.1, on a port the system picks: no
+// cross-origin isolation headers, as most hosts send none.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function fail(text) {
+  console.error('FAIL: ' + text);
+  process.exitCode = 1;
+}
+
+const press = (...keys) => async (page) => { for (const key of keys) await page.keyboard.press(key); };
+// A click on the picture's pixel (x, y), wherever and at whatever scale the canvas stands.
+const click = (x, y) => async (page) => {
+  const box = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return {left: r.left, top: r.top, scale: r.width / 792};
+  });
+  await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
+};
+const blur = () => async (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+const focus = () => async (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+const hide = () => async (page) => page.evaluate(() => {
+  Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+  Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+const show = () => async (page) => page.evaluate(() => {
+  delete document.hidden;
+  delete document.visibilityState;
+});
+
+// Each step in turn, and the state the game must reach after it: the
+// menu highlight starts on Play. The menu's words lie where the desktop's
+// click bands are: Play around (380, 267), Instructions (380, 332).
+const steps = [
+  {act: click(380, 267), state: 1, what: 'a click on Play starts the game'},
+  {act: blur(), state: 2, what: 'the page losing the focus pauses play'},
+  {act: focus(), state: 2, what: 'the focus back, play stays paused'},
+  {act: press('p'), state: 1, what: 'P resumes'},
+  {act: hide(), state: 2, what: 'the tab hidden pauses play'},
+  {act: show(), state: 2, what: 'the tab shown again stays paused'},
+  {act: press('p'), state: 1, what: 'P resumes again'},
+  {act: press('Escape'), state: 0, what: 'Escape goes back to the menu'},
+  {act: click(380, 332), state: 3, what: 'a click on Instructions opens them'},
+  {act: press('Enter'), state: 0, what: 'Enter on the instructions goes back to the menu'},
+  {act: press('Enter'), state: 1, what: 'Enter on Play plays on'},
+  {act: press('p'), state: 2, what: 'P pauses'},
+  {act: press('p'), state: 1, what: 'P resumes'},
+  {act: press('Escape'), state: 0, what: 'Escape goes back to the menu'},
+  {act: press('ArrowDown', 'Enter'), state: 3, what: 'Down, then Enter, opens the instructions'},
+  {act: press('Enter'), state: 0, what: 'Enter on the instructions goes back to the menu'},
+  {act: press('ArrowUp', 'Enter'), state: 1, what: 'Up from Instructions, then Enter, plays on'},
+  {act: press('Escape', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'Enter'), state: 3,
+   what: 'Up wraps to Exit, Down twice comes to Instructions'},
+];
+
+// Chromium on the page at folder, served from 127.0.0.1; run(page) does the
+// test. Every error the page's console shows, every page error and every
+// failed request fails it.
+async function withpage(root, run) {
+  const server = await serve(path.resolve(root));
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: args});
+  try {
+    const page = await browser.newPage();
+    // Room for the picture twice over: the canvas stands at scale 2.
+    await page.setViewport({width: 1700, height: 1400});
+    const errors = [];
+    page.firstframe = false;
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push('console: ' + m.text());
+      else console.log(`page ${m.type()}: ${m.text()}`);
+      if (m.text() === 'orbivane: first frame shown') page.firstframe = true;
+    });
+    page.on('pageerror', (e) => errors.push('page: ' + e.message));
+    page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} ${r.failure().errorText}`));
+    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
+    page.navigated = Date.now();
+    await page.goto(address, {waitUntil: 'load'});
+    await run(page);
+    for (const e of errors) fail(e);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+// Bounded: a page that never shows its first frame fails here.
+async function firstframe(page) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && typeof Module._orbivane_framesshown === 'function' &&
+                             Module.framesshown() > 0, {timeout: 30000, polling: 50});
+  for (let i = 0; i < 100 && !page.firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
+  if (!page.firstframe) fail('no "orbivane: first frame shown" in the console');
+  // Said for the record, never judged: speed is the bench's.
+  console.log(`first frame seen ${Date.now() - page.navigated} ms after the page was asked for`);
+}
+
+// The whole page: its first frame, its size, then every step.
+async function play(page) {
+  await firstframe(page);
+  const state = await page.evaluate(() => Module.gamestate());
+  if (state !== 0) fail(`the first frame shows state ${state}, not the menu's 0`);
+  const size = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [Module.canvas.width, Module.canvas.height, r.width, r.height];
+  });
+  if (size[0] !== 792 || size[1] !== 571) fail(`the canvas is ${size[0]} by ${size[1]}, not 792 by 571`);
+  if (size[2] !== 1584 || size[3] !== 1142) fail(`the canvas stands ${size[2]} by ${size[3]} in the page, not twice its size`);
+  console.log(`first frame of the menu shown on a ${size[0]} by ${size[1]} canvas, standing ${size[2]} by ${size[3]}`);
+  for (const step of steps) {
+    await step.act(page);
+    try {
+      await page.waitForFunction((want) => Module.gamestate() === want, {timeout: 10000, polling: 20}, step.state);
+      console.log(`${step.what}: state ${step.state}`);
+    } catch (e) {
+      fail(`${step.what}: the game stays in state ${await page.evaluate(() => Module.gamestate())}, not ${step.state}`);
+      return;
+    }
+  }
+  // Exit ends the game, and the page says so.
+  await press('Enter', 'ArrowDown', 'Enter')(page);
+  try {
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The game has ended'),
+                               {timeout: 10000, polling: 20});
+    const line = await page.$eval('#status', (e) => e.textContent);
+    if (line !== 'The game has ended: load the page again to play again.') fail(`Exit: the page says '${line}'`);
+    else console.log(`Exit ends the game: '${line}'`);
+  } catch (e) {
+    fail(`Exit chosen, the page still says '${await page.$eval('#status', (e) => e.textContent)}'`);
+  }
+}
+
+// A page whose ufo.obj is missing: the error box shows the desktop's text
+// over the canvas, and the game waits behind it, showing no frame; the
+// Enter that presses OK closes it and does not reach the game, which then
+// shows its menu and stays there.
+async function missingmodel(page) {
+  await page.waitForSelector('#errorbox:not([hidden])', {timeout: 30000});
+  const text = await page.$eval('#errortext', (e) => e.textContent);
+  if (text !== 'could not open file') fail(`the error box says '${text}', not 'could not open file'`);
+  const frames = await page.evaluate(() => typeof Module._orbivane_framesshown === 'function' ? Module.framesshown() : 0);
+  if (frames !== 0) fail(`${frames} frames were shown behind the open error box`);
+  console.log(`the error box says '${text}', no frame behind it`);
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#errorbox[hidden]', {timeout: 10000});
+  await firstframe(page);
+  // The menu's cursor turns every frame: a dozen frames later the Enter
+  // that closed the box would have started the game.
+  await page.waitForFunction(() => Module.framesshown() >= 12, {timeout: 10000, polling: 20});
+  const state = await page.evaluate(() => Module.gamestate());
+  if (state !== 0) fail(`after the error box the game is in state ${state}, not the menu's 0`);
+  else console.log('OK closes the box by Enter; the menu shows, and the Enter did not reach it');
+}
+
+const scenarios = {play: play, missingmodel: missingmodel};
+const scenario = scenarios[process.argv[3] || 'play'];
+if (!scenario) {
+  fail(`no test named ${process.argv[3]}`);
+} else {
+  withpage(folder, scenario).catch((e) => fail(e.stack || String(e)));
+}
