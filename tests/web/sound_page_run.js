@@ -1,0 +1,107 @@
+// Drives the page's sound services (sound_page.js, built from the web
+// platform's own files) through a timeline rendered offline, and posts the
+// rendering to the test server beside it: the samples, both channels.
+//   ?case=explosion  one explosion before the page is woken, then after a
+//                    key, a second one cut off by a third, one muted
+//   ?case=music      the game's piece, muted for two seconds in the middle
+(function () {
+'use strict';
+
+const rate = 44100;
+const which = new URLSearchParams(location.search).get('case');
+const seconds = 8;
+let offline = null;
+
+function report(what, body) {
+    return fetch('/' + what, { method: 'POST', body: body });
+}
+
+window.addEventListener('error', (event) => report('failed', String(event.error && event.error.stack ? event.error.stack : event.message)));
+window.addEventListener('unhandledrejection', (event) => report('failed', 'unhandled: ' + String(event.reason && event.reason.stack ? event.reason.stack : event.reason)));
+
+// The page's AudioContext, rendered offline instead of played. It says it
+// is suspended until resumed, as a browser's is until the first key or
+// click; rendering itself goes on either way.
+class Offlinepage extends OfflineAudioContext {
+    constructor() {
+        super(2, seconds * rate, rate);
+        this.awake = false;
+        offline = this;
+    }
+    get state() {
+        return this.awake ? 'running' : 'suspended';
+    }
+    resume() {
+        this.awake = true;
+        return Promise.resolve();
+    }
+}
+window.AudioContext = Offlinepage;
+
+// Calls into the page's services at these times (seconds) of the rendering.
+function at(time, what) {
+    offline.suspend(time).then(() => {
+        what();
+        return OfflineAudioContext.prototype.resume.call(offline);
+    });
+}
+
+function key() {
+    window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));
+}
+
+// Polls, with a bound, until done says so.
+function until(done, what) {
+    return new Promise((resolve, reject) => {
+        const end = Date.now() + 60000;
+        const look = () => {
+            if (done()) resolve();
+            else if (Date.now() > end) reject(new Error('never ' + what));
+            else setTimeout(look, 50);
+        };
+        look();
+    });
+}
+
+async function drive() {
+    const page = window.Module;
+    if (!page._pagehassound()) throw new Error('no explosion carried');
+    if (which === 'explosion') {
+        page._pageplaysound(); // before any key: not heard, and not kept
+        at(0.5, () => {
+            key();
+            page._pageplaysound();
+        });
+        at(2.0, () => page._pageplaysound());
+        at(2.3, () => page._pageplaysound());
+        at(3.5, () => {
+            page._pagesetmuted(1);
+            page._pageplaysound();
+        });
+        at(4.5, () => page._pagesetmuted(0));
+        at(5.0, () => page._pageplaysound());
+    } else if (which === 'music') {
+        key();
+        if (!page._pageopenmusic()) throw new Error('the piece did not open');
+        await until(() => page.orbivanemusic && page.orbivanemusic.playing, 'played the piece');
+        at(4.0, () => page._pagesetmuted(1));
+        at(6.0, () => page._pagesetmuted(0));
+    } else {
+        throw new Error('no such case: ' + which);
+    }
+    const rendered = await offline.startRendering();
+    const both = new Float32Array(2 * rendered.length);
+    both.set(rendered.getChannelData(0), 0);
+    both.set(rendered.getChannelData(1), rendered.length);
+    await report('rendered', both.buffer);
+}
+
+window.Module = {
+    onRuntimeInitialized: () => drive().catch((why) => report('failed', String(why && why.stack ? why.stack : why))),
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+};
+const script = document.createElement('script');
+script.src = 'sound_page.js';
+document.body.appendChild(script);
+})();
