@@ -4,6 +4,10 @@
 //   ?case=explosion  one explosion before the page is woken, then after a
 //                    key, a second one cut off by a third, one muted
 //   ?case=music      the game's piece, muted for two seconds in the middle
+//   ?case=live       the page's own AudioContext, played: whether the music
+//                    is heard through it, and what the page said meanwhile
+//   ?case=noaudio    a browser that gives the page no audio at all: every
+//                    service asked twice, and what the page said
 (function () {
 'use strict';
 
@@ -36,7 +40,18 @@ class Offlinepage extends OfflineAudioContext {
         return Promise.resolve();
     }
 }
-window.AudioContext = Offlinepage;
+if (which === 'noaudio') window.AudioContext = window.webkitAudioContext = undefined;
+else if (which !== 'live') window.AudioContext = Offlinepage;
+
+// What the page says in its console, kept for the report.
+const said = [];
+for (const level of ['log', 'warn', 'error']) {
+    const original = console[level];
+    console[level] = (...words) => {
+        said.push(level + ': ' + words.join(' '));
+        original.apply(console, words);
+    };
+}
 
 // Calls into the page's services at these times (seconds) of the rendering.
 function at(time, what) {
@@ -86,6 +101,37 @@ async function drive() {
         await until(() => page.orbivanemusic && page.orbivanemusic.playing, 'played the piece');
         at(4.0, () => page._pagesetmuted(1));
         at(6.0, () => page._pagesetmuted(0));
+    } else if (which === 'noaudio') {
+        const opened = [];
+        for (let twice = 0; twice < 2; ++twice) {
+            page._pageplaysound();
+            page._pagesetmuted(1);
+            page._pagesetmuted(0);
+            opened.push(page._pageopenmusic());
+        }
+        // The music's making waits for the first frame: two animation frames and more.
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        await report('live', JSON.stringify({ opened: opened, said: said }));
+        return;
+    } else if (which === 'live') {
+        const audio = page.orbivaneaudio;
+        if (!page._pageopenmusic()) throw new Error('the piece did not open');
+        await until(() => page.orbivanemusic.playing, 'played the piece');
+        // Woken as a browser started with autoplay allowed wakes it, or by a key.
+        key();
+        await until(() => audio.context.state === 'running', 'woke the audio');
+        const analyser = audio.context.createAnalyser();
+        audio.master.connect(analyser);
+        const samples = new Float32Array(analyser.fftSize);
+        let loudest = 0;
+        await until(() => {
+            analyser.getFloatTimeDomainData(samples);
+            for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
+            return loudest > 0.01;
+        }, 'heard the music');
+        page._pageplaysound();
+        await report('live', JSON.stringify({ rate: audio.context.sampleRate, loudest: loudest, said: said }));
+        return;
     } else {
         throw new Error('no such case: ' + which);
     }

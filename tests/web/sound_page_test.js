@@ -8,6 +8,10 @@
 //   music      the piece as the synthesiser renders it under node with the
 //              same settings, sample for sample; muted for two seconds,
 //              exact silence, then the piece where it had got to
+//   live       the page's own audio, played: the music is heard through it
+//              at the desktop's rate, and the page says nothing in its console
+//   noaudio    a browser with no audio: the services go on quietly, the
+//              music does not open, and the page says so once
 //   node sound_page_test.js CASE PAGE CHROMIUM PACKAGES [DESKTOP]
 // Exits 77, with one line, where Chromium, the page or its packages cannot be had.
 'use strict';
@@ -27,7 +31,7 @@ function skip(why) {
 if (!chromium || !fs.existsSync(chromium)) skip('no chromium to render the page in');
 if (!fs.existsSync(path.join(pagedir, 'sound_page.js'))) skip('the page\'s sound was not built (no emscripten)');
 const synthesizerdir = path.join(packages, 'node_modules', 'js-synthesizer');
-if (which === 'music' && !fs.existsSync(path.join(pagedir, 'libfluidsynth-2.4.6.js')))
+if ((which === 'music' || which === 'live') && !fs.existsSync(path.join(pagedir, 'libfluidsynth-2.4.6.js')))
     skip('js-synthesizer is not installed (npm could not fetch it)');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
@@ -37,11 +41,30 @@ function renderpage() {
     return new Promise((resolve, reject) => {
         let browser = null, outcome = null;
         const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbivane-sound-chromium-'));
-        // Once the browser has gone, its profile is taken away and the outcome given.
+        // Chromium runs in a process group of its own, which it started:
+        // once every process of it has gone, its profile is taken away and
+        // the outcome given. Polled, with a bound.
+        let group = 0;
         const settle = () => {
-            fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
-            if (outcome.error) reject(outcome.error);
-            else resolve(outcome.samples);
+            const gone = () => {
+                try {
+                    process.kill(-group, 0);
+                    return false;
+                } catch (error) {
+                    return true;
+                }
+            };
+            let looks = 0;
+            const look = () => {
+                if (group !== 0 && !gone() && ++looks < 200) {
+                    setTimeout(look, 50);
+                    return;
+                }
+                fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+                if (outcome.error) reject(outcome.error);
+                else resolve(outcome.samples);
+            };
+            look();
         };
         const finish = (error, samples) => {
             if (outcome !== null) return;
@@ -49,7 +72,7 @@ function renderpage() {
             clearTimeout(bound);
             server.close();
             if (browser === null) settle();
-            else browser.kill('SIGTERM');
+            else process.kill(-group, 'SIGTERM');
         };
         const server = http.createServer((request, response) => {
             if (request.method === 'POST') {
@@ -60,6 +83,7 @@ function renderpage() {
                     const body = Buffer.concat(chunks);
                     if (request.url === '/rendered')
                         finish(null, new Float32Array(body.buffer, body.byteOffset, body.byteLength / 4));
+                    else if (request.url === '/live') finish(null, JSON.parse(body.toString()));
                     else finish(new Error(`the page failed: ${body.toString()}`));
                 });
                 return;
@@ -80,8 +104,9 @@ function renderpage() {
         server.listen(0, '127.0.0.1', () => {
             const url = `http://127.0.0.1:${server.address().port}/sound_page.html?case=${which}`;
             browser = spawn(chromium, ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
-                                       '--mute-audio', `--user-data-dir=${profile}`, url],
-                            { stdio: ['ignore', 'ignore', 'pipe'] });
+                                       '--mute-audio', '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`, url],
+                            { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+            group = browser.pid;
             let said = '';
             browser.stderr.on('data', (chunk) => (said += chunk));
             browser.on('exit', (code) => {
@@ -194,6 +219,27 @@ async function music(left, right, faults) {
 }
 
 async function main() {
+    if (which === 'live') {
+        const heard = await renderpage();
+        console.log(`heard the music at ${heard.rate} Hz, peaking at ${heard.loudest.toFixed(3)}; the page said:`);
+        for (const line of heard.said) console.log(`  ${line}`);
+        const faults = [];
+        if (heard.rate !== rate) faults.push(`the page's audio runs at ${heard.rate} Hz, not the desktop's ${rate}`);
+        if (heard.said.length > 0) faults.push('the page said something in its console');
+        for (const fault of faults) console.log(`FAULT: ${fault}`);
+        process.exit(faults.length === 0 ? 0 : 1);
+    }
+    if (which === 'noaudio') {
+        const heard = await renderpage();
+        console.log(`the music opened: ${heard.opened.join(', ')}; the page said:`);
+        for (const line of heard.said) console.log(`  ${line}`);
+        const faults = [];
+        if (heard.opened.some((opened) => opened !== 0)) faults.push('the music opened with no audio to play it');
+        if (heard.said.length !== 1 || !/no sound device plays the game's sound/.test(heard.said[0]))
+            faults.push('the page did not say once that it has no sound');
+        for (const fault of faults) console.log(`FAULT: ${fault}`);
+        process.exit(faults.length === 0 ? 0 : 1);
+    }
     const both = await renderpage();
     const frames = both.length / 2;
     const left = both.subarray(0, frames), right = both.subarray(frames);
