@@ -27,12 +27,12 @@ constexpr std::size_t musicfilelimit = std::size_t{16} << 20;
 // the soundfont, a piece the synthesiser rejects) is said once in the
 // console, and the game plays on without music.
 EM_JS(void, webmusicmake, (), {
-    var audio = Module.orbivaneaudio;
-    if (Module.orbivanemusic) return;
+    var audio = Module["orbivaneaudio"];
+    if (Module["orbivanemusic"]) return;
     // playing: the synthesiser has started the piece (it is heard once the
     // page's audio is awake).
     var music = {node : null, piece : null, playing : false, said : {}};
-    Module.orbivanemusic = music;
+    Module["orbivanemusic"] = music;
     music.say = function(what, line) {
         if (music.said[what]) return;
         music.said[what] = true;
@@ -97,15 +97,15 @@ EM_JS(void, webmusicmake, (), {
 // Hands the piece's bytes to the synthesiser, now or once it is made; it
 // starts from its beginning, dropping one playing.
 EM_JS(void, webmusicplay, (const unsigned char* bytes, int size), {
-    var music = Module.orbivanemusic;
+    var music = Module["orbivanemusic"];
     if (!music) return;
     music.piece = HEAPU8.slice(bytes, bytes + size).buffer;
     if (music.node) music.node.port.postMessage({piece : music.piece});
 });
 
 EM_JS(bool, webmusicmissing, (), {
-    var audio = Module.orbivaneaudio;
-    return !audio || !audio.context || !Module.orbivanemusic || Module.orbivanemusic.said["synthesiser"] == true;
+    var audio = Module["orbivaneaudio"];
+    return !audio || !audio.context || !Module["orbivanemusic"] || Module["orbivanemusic"].said["synthesiser"] == true;
 });
 
 void startwebmusic() {

@@ -70,10 +70,10 @@ Wave readwave(const unsigned char* data, std::size_t size) {
 // the master gain everything plays through, the explosion's own level, the
 // sounds made ready and the one playing. Made once, whoever asks first.
 EM_JS(void, webaudiomake, (int soundvolume), {
-    if (Module.orbivaneaudio) return;
+    if (Module["orbivaneaudio"]) return;
     var audio = {context : null, master : null, soundgain : null, sounds : [], playing : null, muted : false,
                  said : false};
-    Module.orbivaneaudio = audio;
+    Module["orbivaneaudio"] = audio;
     // What is missing, said once in the console for the whole run.
     audio.nosound = function(why) {
         if (audio.said) return;
@@ -116,7 +116,7 @@ EM_JS(void, webaudiomake, (int soundvolume), {
 // Makes a carried sound ready to play: an AudioBuffer at the sound's own
 // rate, which WebAudio converts to the context's as it plays. -1 without audio.
 EM_JS(int, webaudioprepare, (const std::int16_t* samples, int frames, int channels, int rate), {
-    var audio = Module.orbivaneaudio;
+    var audio = Module["orbivaneaudio"];
     if (!audio || !audio.context) return -1;
     var buffer;
     try {
@@ -137,7 +137,7 @@ EM_JS(int, webaudioprepare, (const std::int16_t* samples, int frames, int channe
 // the page's first key or click nothing is heard, and nothing is kept to be
 // heard later: an explosion belongs to its hit.
 EM_JS(void, webaudioplay, (int sound), {
-    var audio = Module.orbivaneaudio;
+    var audio = Module["orbivaneaudio"];
     if (!audio || !audio.context || audio.context.state != "running" || !audio.sounds[sound]) return;
     if (audio.playing) {
         audio.playing.onended = null;
@@ -161,7 +161,7 @@ EM_JS(void, webaudioplay, (int sound), {
 // All sound off or on at the master gain: exact silence, the music going
 // on beneath it.
 EM_JS(void, webaudiomute, (bool muted), {
-    var audio = Module.orbivaneaudio;
+    var audio = Module["orbivaneaudio"];
     audio.muted = muted;
     if (audio.master) audio.master.gain.value = muted ? 0 : 1;
 });

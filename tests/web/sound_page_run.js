@@ -3,7 +3,8 @@
 // rendering to the test server beside it: the samples, both channels.
 //   ?case=explosion  one explosion before the page is woken, then after a
 //                    key, a second one cut off by a third, one muted
-//   ?case=music      the game's piece, muted for two seconds in the middle
+//   ?case=music      the game's piece into its second round, muted for two
+//                    seconds near its start
 //   ?case=live       the page's own AudioContext, played: whether the music
 //                    is heard through it, and what the page said meanwhile
 //   ?case=noaudio    a browser that gives the page no audio at all: every
@@ -13,7 +14,8 @@
 
 const rate = 44100;
 const which = new URLSearchParams(location.search).get('case');
-const seconds = 8;
+// The music's case renders past the end of its first round, at 64 s.
+const seconds = which === 'music' ? 68 : 8;
 let offline = null;
 
 function report(what, body) {

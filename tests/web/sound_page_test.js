@@ -6,8 +6,9 @@
 //              by DESKTOP, the real SDL platform); a new start cuts off the
 //              one playing; muted is exact silence, unmuted heard again
 //   music      the piece as the synthesiser renders it under node with the
-//              same settings, sample for sample; muted for two seconds,
-//              exact silence, then the piece where it had got to
+//              same settings, sample for sample, into its second round with
+//              no silent tenth of a second across the seam; muted for two
+//              seconds, exact silence, then the piece where it had got to
 //   live       the page's own audio, played: the music is heard through it
 //              at the desktop's rate, and the page says nothing in its console
 //   noaudio    a browser with no audio: the services go on quietly, the
@@ -216,6 +217,15 @@ async function music(left, right, faults) {
     if (!(before < -40)) faults.push('the page does not play the piece as the synthesiser renders it');
     if (!silent(left, right, frame(4.01), frame(5.99))) faults.push('the music was heard while muted');
     if (!(after < -40)) faults.push('after unmuting, the music is not where it had got to');
+    // Across the round's seam, at 64 s: no silent tenth of a second.
+    const quiet = 33 / 32768;
+    let run = 0, worst = 0;
+    for (let i = frame(60); i < left.length; ++i) {
+        run = Math.abs(left[i]) < quiet && Math.abs(right[i]) < quiet ? run + 1 : 0;
+        worst = Math.max(worst, run);
+    }
+    console.log(`longest quiet from 60 s on, across the seam: ${(1000 * worst / rate).toFixed(1)} ms`);
+    if (worst >= rate / 10) faults.push('a silent tenth of a second across the round\'s seam');
 }
 
 async function main() {
