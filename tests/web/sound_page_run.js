@@ -7,6 +7,8 @@
 //                    seconds near its start
 //   ?case=live       the page's own AudioContext, played: whether the music
 //                    is heard through it, and what the page said meanwhile
+//   ?case=wake       the page's own AudioContext, held by the browser until
+//                    the test presses a real key: its state before and after
 //   ?case=noaudio    a browser that gives the page no audio at all: every
 //                    service asked twice, and what the page said
 (function () {
@@ -43,7 +45,7 @@ class Offlinepage extends OfflineAudioContext {
     }
 }
 if (which === 'noaudio') window.AudioContext = window.webkitAudioContext = undefined;
-else if (which !== 'live') window.AudioContext = Offlinepage;
+else if (which !== 'live' && which !== 'wake') window.AudioContext = Offlinepage;
 
 // What the page says in its console, kept for the report.
 const said = [];
@@ -78,6 +80,20 @@ function until(done, what) {
         };
         look();
     });
+}
+
+// Listens at the page's master gain until the music is heard; its loudest sample.
+async function heard(audio) {
+    const analyser = audio.context.createAnalyser();
+    audio.master.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let loudest = 0;
+    await until(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
+        return loudest > 0.01;
+    }, 'heard the music');
+    return loudest;
 }
 
 async function drive() {
@@ -115,6 +131,17 @@ async function drive() {
         await new Promise((resolve) => setTimeout(resolve, 0));
         await report('live', JSON.stringify({ opened: opened, said: said }));
         return;
+    } else if (which === 'wake') {
+        const audio = page.orbivaneaudio;
+        if (!page._pageopenmusic()) throw new Error('the piece did not open');
+        await until(() => page.orbivanemusic.playing, 'played the piece');
+        const before = audio.context.state;
+        page._pageplaysound(); // held: not heard, and not kept for later
+        await report('presskey', 'Enter');
+        await until(() => audio.context.state === 'running', 'woke the audio');
+        const loudest = await heard(audio);
+        await report('live', JSON.stringify({ before: before, after: audio.context.state, loudest: loudest }));
+        return;
     } else if (which === 'live') {
         const audio = page.orbivaneaudio;
         if (!page._pageopenmusic()) throw new Error('the piece did not open');
@@ -122,15 +149,7 @@ async function drive() {
         // Woken as a browser started with autoplay allowed wakes it, or by a key.
         key();
         await until(() => audio.context.state === 'running', 'woke the audio');
-        const analyser = audio.context.createAnalyser();
-        audio.master.connect(analyser);
-        const samples = new Float32Array(analyser.fftSize);
-        let loudest = 0;
-        await until(() => {
-            analyser.getFloatTimeDomainData(samples);
-            for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
-            return loudest > 0.01;
-        }, 'heard the music');
+        const loudest = await heard(audio);
         page._pageplaysound();
         await report('live', JSON.stringify({ rate: audio.context.sampleRate, loudest: loudest, said: said }));
         return;

@@ -11,6 +11,8 @@
 //              seconds, exact silence, then the piece where it had got to
 //   live       the page's own audio, played: the music is heard through it
 //              at the desktop's rate, and the page says nothing in its console
+//   wake       the page's own audio before and after a real key press:
+//              held until the key, then heard
 //   noaudio    a browser with no audio: the services go on quietly, the
 //              music does not open, and the page says so once
 //   node sound_page_test.js CASE PAGE CHROMIUM PACKAGES [DESKTOP]
@@ -46,6 +48,25 @@ function renderpage() {
         // once every process of it has gone, its profile is taken away and
         // the outcome given. Polled, with a bound.
         let group = 0;
+        // Chromium's DevTools protocol over its pipe, for a real key press:
+        // one a page may start its audio from, which no event the page
+        // makes itself is.
+        let devtools = null, asked = 0;
+        const answers = new Map();
+        const ask = (method, params, session) =>
+            new Promise((answer) => {
+                const id = ++asked;
+                answers.set(id, answer);
+                devtools.write(JSON.stringify({ id, method, params, sessionId: session }) + '\0');
+            });
+        const presskey = async (key) => {
+            const targets = await ask('Target.getTargets', {});
+            const page = targets.result.targetInfos.find((target) => target.type === 'page');
+            const attached = await ask('Target.attachToTarget', { targetId: page.targetId, flatten: true });
+            const session = attached.result.sessionId;
+            for (const type of ['keyDown', 'keyUp'])
+                await ask('Input.dispatchKeyEvent', { type, key, code: key, windowsVirtualKeyCode: 13 }, session);
+        };
         const settle = () => {
             const gone = () => {
                 try {
@@ -85,6 +106,7 @@ function renderpage() {
                     if (request.url === '/rendered')
                         finish(null, new Float32Array(body.buffer, body.byteOffset, body.byteLength / 4));
                     else if (request.url === '/live') finish(null, JSON.parse(body.toString()));
+                    else if (request.url === '/presskey') presskey(body.toString());
                     else finish(new Error(`the page failed: ${body.toString()}`));
                 });
                 return;
@@ -104,10 +126,27 @@ function renderpage() {
         const bound = setTimeout(() => finish(new Error('the page reported nothing in 120 s')), 120000);
         server.listen(0, '127.0.0.1', () => {
             const url = `http://127.0.0.1:${server.address().port}/sound_page.html?case=${which}`;
-            browser = spawn(chromium, ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
-                                       '--mute-audio', '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`, url],
-                            { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+            // Only the live case lets the page play before a key, as the
+            // web tests' browser does; the others hold it as a browser does.
+            const flags = ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run', '--mute-audio',
+                           '--remote-debugging-pipe', `--user-data-dir=${profile}`];
+            if (which === 'live') flags.push('--autoplay-policy=no-user-gesture-required');
+            browser = spawn(chromium, [...flags, url], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
             group = browser.pid;
+            devtools = browser.stdio[3];
+            let pending = '';
+            browser.stdio[4].on('data', (chunk) => {
+                pending += chunk.toString();
+                for (let end = pending.indexOf('\0'); end >= 0; end = pending.indexOf('\0')) {
+                    const message = JSON.parse(pending.slice(0, end));
+                    pending = pending.slice(end + 1);
+                    const answer = answers.get(message.id);
+                    if (answer !== undefined) {
+                        answers.delete(message.id);
+                        answer(message);
+                    }
+                }
+            });
             let said = '';
             browser.stderr.on('data', (chunk) => (said += chunk));
             browser.on('exit', (code) => {
@@ -229,6 +268,15 @@ async function music(left, right, faults) {
 }
 
 async function main() {
+    if (which === 'wake') {
+        const heard = await renderpage();
+        console.log(`before the key the page's audio was ${heard.before}; after it ${heard.after}, the music peaking at ${heard.loudest.toFixed(3)}`);
+        const faults = [];
+        if (heard.before !== 'suspended') faults.push(`before any key the page's audio was ${heard.before}`);
+        if (heard.after !== 'running' || !(heard.loudest > 0.01)) faults.push('the key did not wake the page\'s sound');
+        for (const fault of faults) console.log(`FAULT: ${fault}`);
+        process.exit(faults.length === 0 ? 0 : 1);
+    }
     if (which === 'live') {
         const heard = await renderpage();
         console.log(`heard the music at ${heard.rate} Hz, peaking at ${heard.loudest.toFixed(3)}; the page said:`);
