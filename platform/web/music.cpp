@@ -58,6 +58,9 @@ EM_JS(void, webmusicmake, (), {
             function() {
                 var node = new AudioWorkletNode(context, "orbivane-music",
                                                 {numberOfInputs : 0, numberOfOutputs : 1, outputChannelCount : [2]});
+                node.onprocessorerror = function() {
+                    music.say("synthesiser", "no synthesiser plays the music (its worklet failed)");
+                };
                 node.port.onmessage = function(event) {
                     if (event.data && event.data.playing) music.playing = true;
                     var failed = event.data && event.data.failed;
@@ -70,8 +73,11 @@ EM_JS(void, webmusicmake, (), {
                 node.connect(audio.master);
                 music.node = node;
                 if (music.piece) node.port.postMessage({piece : music.piece});
-            },
-            function(why) { music.say("synthesiser", "no synthesiser plays the music (" + String(why) + ")"); });
+            })
+            .catch(function(why) {
+                music.node = null;
+                music.say("synthesiser", "no synthesiser plays the music (" + String(why) + ")");
+            });
         fetch(soundfontfile)
             .then(function(response) {
                 if (!response.ok) throw new Error("HTTP " + response.status);

@@ -24,18 +24,20 @@ if(ORBIVANE_NODE)
            COMMAND ${ORBIVANE_NODE} ${soundsource}/sound_page_test.js explosion ${soundwork}/page
                    "${ORBIVANE_CHROMIUM}" ${soundwork}/packages $<TARGET_FILE:sound_desktop>)
   # The page's worklet against node's rendering; the page's own audio,
-  # played; held until a real key press; a browser with no audio at all.
-  foreach(case music live wake noaudio)
+  # played; held until a real key press; served without FluidSynth or the
+  # soundfont; a browser with no audio at all.
+  foreach(case music live wake nosynth nosoundfont noaudio)
     add_test(NAME web_sound_${case}
              COMMAND ${ORBIVANE_NODE} ${soundsource}/sound_page_test.js ${case} ${soundwork}/page
                      "${ORBIVANE_CHROMIUM}" ${soundwork}/packages)
   endforeach()
   set(soundtests web_music_level web_explosion_level web_sound_music web_sound_live web_sound_wake
-                 web_sound_noaudio)
+                 web_sound_nosynth web_sound_nosoundfont web_sound_noaudio)
   set_tests_properties(${soundtests} PROPERTIES FIXTURES_REQUIRED websound)
   set_tests_properties(web_sound_build ${soundtests} PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
 else()
-  foreach(name web_music_level web_explosion_level web_sound_music web_sound_live web_sound_wake web_sound_noaudio)
+  foreach(name web_music_level web_explosion_level web_sound_music web_sound_live web_sound_wake web_sound_nosynth
+               web_sound_nosoundfont web_sound_noaudio)
     add_test(NAME ${name} COMMAND sh -c "echo 'skipped: no node to render the sound of the page with'; exit 77")
     set_tests_properties(${name} PROPERTIES LABELS web SKIP_RETURN_CODE 77)
   endforeach()

@@ -9,6 +9,9 @@
 //                    is heard through it, and what the page said meanwhile
 //   ?case=wake       the page's own AudioContext, held by the browser until
 //                    the test presses a real key: its state before and after
+//   ?case=nosynth, ?case=nosoundfont
+//                    the page's folder without FluidSynth, or without the
+//                    soundfont: what the page said once the music gave up
 //   ?case=noaudio    a browser that gives the page no audio at all: every
 //                    service asked twice, and what the page said
 (function () {
@@ -130,6 +133,14 @@ async function drive() {
         // The music's making waits for the first frame: two animation frames and more.
         await new Promise((resolve) => setTimeout(resolve, 0));
         await report('live', JSON.stringify({ opened: opened, said: said }));
+        return;
+    } else if (which === 'nosynth' || which === 'nosoundfont') {
+        if (!page._pageopenmusic()) throw new Error('the piece did not open');
+        page._pageplaysound();
+        await until(() => Object.keys(page.orbivanemusic.said).length > 0, 'said the music is missing');
+        // Anything more the page would say comes within the next few frames.
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        await report('live', JSON.stringify({ said: said }));
         return;
     } else if (which === 'wake') {
         const audio = page.orbivaneaudio;

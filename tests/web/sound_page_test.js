@@ -13,6 +13,9 @@
 //              at the desktop's rate, and the page says nothing in its console
 //   wake       the page's own audio before and after a real key press:
 //              held until the key, then heard
+//   nosynth, nosoundfont
+//              the page served without FluidSynth, or without the
+//              soundfont: the page says once what is missing, and nothing else
 //   noaudio    a browser with no audio: the services go on quietly, the
 //              music does not open, and the page says so once
 //   node sound_page_test.js CASE PAGE CHROMIUM PACKAGES [DESKTOP]
@@ -34,8 +37,16 @@ function skip(why) {
 if (!chromium || !fs.existsSync(chromium)) skip('no chromium to render the page in');
 if (!fs.existsSync(path.join(pagedir, 'sound_page.js'))) skip('the page\'s sound was not built (no emscripten)');
 const synthesizerdir = path.join(packages, 'node_modules', 'js-synthesizer');
-if ((which === 'music' || which === 'live') && !fs.existsSync(path.join(pagedir, 'libfluidsynth-2.4.6.js')))
+if (['music', 'live', 'wake', 'nosoundfont'].includes(which) && !fs.existsSync(path.join(pagedir, 'libfluidsynth-2.4.6.js')))
     skip('js-synthesizer is not installed (npm could not fetch it)');
+
+// What the server withholds from the page, by case.
+const withheld = { nosynth: 'libfluidsynth-2.4.6.js', nosoundfont: 'TimGM6mb.sf2' };
+// What the page must then say, once.
+const missing = {
+    nosynth: /^warn: orbivane: no synthesiser plays the music \(.*\); the game plays without it$/,
+    nosoundfont: /^warn: orbivane: no soundfont to play the music with \(TimGM6mb.sf2: .*\); the game plays without it$/,
+};
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
@@ -113,6 +124,7 @@ function renderpage() {
             }
             const file = path.join(pagedir, decodeURIComponent(new URL(request.url, 'http://x').pathname));
             fs.readFile(file, (error, data) => {
+                if (path.basename(file) === withheld[which]) error = new Error('withheld');
                 if (error) {
                     response.writeHead(404);
                     response.end();
@@ -268,6 +280,14 @@ async function music(left, right, faults) {
 }
 
 async function main() {
+    if (which in missing) {
+        const heard = await renderpage();
+        console.log(`without ${withheld[which]} the page said:`);
+        for (const line of heard.said) console.log(`  ${line}`);
+        const ok = heard.said.length === 1 && missing[which].test(heard.said[0]);
+        if (!ok) console.log(`FAULT: the page did not say once, and only, that the music is missing`);
+        process.exit(ok ? 0 : 1);
+    }
     if (which === 'wake') {
         const heard = await renderpage();
         console.log(`before the key the page's audio was ${heard.before}; after it ${heard.after}, the music peaking at ${heard.loudest.toFixed(3)}`);
