@@ -1,25 +1,27 @@
 # Builds what the sound tests need, into one folder of the build:
 #   packages/  js-synthesizer as the page's lock pins it (npm ci)
 #   page/      the page's sound and music services built for the browser
-#              (sound_page.js), with the music's worklet scripts, the
-#              soundfont and the game's piece beside it, as the page has them
+#              (sound_page.js), with the game's piece, and beside them the
+#              music's files as the web build puts them there
+#              (platform/web/sound.cmake, built in files/)
 # Says in one line what could not be had, and leaves its part out: the
 # tests that need it then skip.
 #   bash sound_build.sh SOURCE BUILD OUT
 set -u
 source=$1 build=$2 out=$3
-soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
-mkdir -p "$out/packages" "$out/page"
+mkdir -p "$out/page"
 
-echo "Installing the page's pinned js-synthesizer"
-cp "$source/platform/web/page/package.json" "$source/platform/web/page/package-lock.json" "$out/packages/"
+# The music's files, as the web build puts them beside its page.
+echo "Installing the page's pinned js-synthesizer and putting the music's files beside the page"
+rm -rf "$out/packages"
 if ! command -v npm >/dev/null; then
     echo "no npm: js-synthesizer cannot be had"
-elif ! (cd "$out/packages" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >npm.log 2>&1); then
-    echo "npm could not install js-synthesizer (see $out/packages/npm.log)"
-    rm -rf "$out/packages/node_modules"
+elif ! cmake -S "$source/tests/web/soundpage" -B "$out/files" -DPAGE="$out/page" >"$out/files.log" 2>&1 ||
+        ! cmake --build "$out/files" >>"$out/files.log" 2>&1; then
+    echo "the music's files could not be had, js-synthesizer or the soundfont (see $out/files.log)"
+else
+    ln -s "$out/files/web-page-packages" "$out/packages"
 fi
-
 rm -f "$out/page/sound_page.js"
 if ! command -v emcc >/dev/null; then
     echo "no emcc: the page's sound is not built"
@@ -32,11 +34,5 @@ cp "$source/assets/music.mid" "$out/page/music.mid"
     "$source/platform/resources.cpp" "$build/platform/resources_table.cpp" \
     "$source/platform/regularfile.cpp" "$source/platform/posix_regularfile.cpp" \
     --preload-file music.mid -sEXIT_RUNTIME=0 -o sound_page.js) || exit 1
-cp "$source/tests/web/sound_page.html" "$source/tests/web/sound_page_run.js" \
-   "$source/platform/web/page/music-synth.js" "$source/platform/web/page/music-worklet.js" "$out/page/"
-synthesizer=$out/packages/node_modules/js-synthesizer
-if [ -d "$synthesizer" ]; then
-    cp "$synthesizer/externals/libfluidsynth-2.4.6.js" "$synthesizer/dist/js-synthesizer.worklet.js" "$out/page/"
-fi
-if [ -f "$soundfont" ]; then cp "$soundfont" "$out/page/"; else echo "no $soundfont: the music has no soundfont"; fi
+cp "$source/tests/web/sound_page.html" "$source/tests/web/sound_page_run.js" "$out/page/"
 exit 0
