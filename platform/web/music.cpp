@@ -109,6 +109,8 @@ EM_JS(void, webmusicplay, (const unsigned char* bytes, int size), {
     if (music.node) music.node.port.postMessage({piece : music.piece});
 });
 
+// True when the page is known to have no audio or no synthesiser: then no
+// piece is read. Whether the worklet loads is known only after the first frame.
 EM_JS(bool, webmusicmissing, (), {
     var audio = Module["orbivaneaudio"];
     return !audio || !audio.context || !Module["orbivanemusic"] || Module["orbivanemusic"].said["synthesiser"] == true;
