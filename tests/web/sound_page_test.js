@@ -10,7 +10,8 @@
 //              no silent tenth of a second across the seam; muted for two
 //              seconds, exact silence, then the piece where it had got to
 //   live       the page's own audio, played: the music is heard through it
-//              at the desktop's rate, and the page says nothing in its console
+//              at the desktop's rate, and the browser's console shows
+//              nothing, from the page, its worklet or the browser itself
 //   wake       the page's own audio before and after a real key press:
 //              held until the key, then heard
 //   nosynth, nosoundfont
@@ -48,6 +49,9 @@ const missing = {
     nosoundfont: /^warn: orbivane: no soundfont to play the music with \(TimGM6mb.sf2: .*\); the game plays without it$/,
 };
 
+// What the browser's console showed during the last page's run.
+const consolelines = [];
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
 // Serves the page's folder and takes its one report: the rendering, or why it failed.
@@ -70,6 +74,21 @@ function renderpage() {
                 answers.set(id, answer);
                 devtools.write(JSON.stringify({ id, method, params, sessionId: session }) + '\0');
             });
+        const heardevent = (message) => {
+            const session = message.sessionId;
+            if (message.method === 'Target.attachedToTarget') {
+                const child = message.params.sessionId;
+                ask('Runtime.enable', {}, child);
+                ask('Log.enable', {}, child);
+                ask('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true }, child);
+            } else if (message.method === 'Runtime.consoleAPICalled') {
+                const words = message.params.args.map((arg) => (arg.value !== undefined ? arg.value : arg.description));
+                consolelines.push(`${message.params.type}: ${words.join(' ')}`);
+            } else if (message.method === 'Log.entryAdded') {
+                consolelines.push(`${message.params.entry.level}: ${message.params.entry.text}`);
+            }
+            void session;
+        };
         const presskey = async (key) => {
             const targets = await ask('Target.getTargets', {});
             const page = targets.result.targetInfos.find((target) => target.type === 'page');
@@ -122,6 +141,12 @@ function renderpage() {
                 });
                 return;
             }
+            // The test's page has no icon: the browser's asking for one is answered with nothing.
+            if (request.url === '/favicon.ico') {
+                response.writeHead(204);
+                response.end();
+                return;
+            }
             const file = path.join(pagedir, decodeURIComponent(new URL(request.url, 'http://x').pathname));
             fs.readFile(file, (error, data) => {
                 if (path.basename(file) === withheld[which]) error = new Error('withheld');
@@ -146,6 +171,9 @@ function renderpage() {
             browser = spawn(chromium, [...flags, url], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
             group = browser.pid;
             devtools = browser.stdio[3];
+            // Everything shown in the browser's console, the page's and its
+            // worklet's, and the browser's own notes about them.
+            ask('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
             let pending = '';
             browser.stdio[4].on('data', (chunk) => {
                 pending += chunk.toString();
@@ -157,6 +185,7 @@ function renderpage() {
                         answers.delete(message.id);
                         answer(message);
                     }
+                    if (message.method) heardevent(message);
                 }
             });
             let said = '';
@@ -291,6 +320,8 @@ async function main() {
     if (which === 'wake') {
         const heard = await renderpage();
         console.log(`before the key the page's audio was ${heard.before}; after it ${heard.after}, the music peaking at ${heard.loudest.toFixed(3)}`);
+        console.log('the console showed:');
+        for (const line of consolelines) console.log(`  ${line}`);
         const faults = [];
         if (heard.before !== 'suspended') faults.push(`before any key the page's audio was ${heard.before}`);
         if (heard.after !== 'running' || !(heard.loudest > 0.01)) faults.push('the key did not wake the page\'s sound');
@@ -299,11 +330,11 @@ async function main() {
     }
     if (which === 'live') {
         const heard = await renderpage();
-        console.log(`heard the music at ${heard.rate} Hz, peaking at ${heard.loudest.toFixed(3)}; the page said:`);
-        for (const line of heard.said) console.log(`  ${line}`);
+        console.log(`heard the music at ${heard.rate} Hz, peaking at ${heard.loudest.toFixed(3)}; the console showed:`);
+        for (const line of consolelines) console.log(`  ${line}`);
         const faults = [];
         if (heard.rate !== rate) faults.push(`the page's audio runs at ${heard.rate} Hz, not the desktop's ${rate}`);
-        if (heard.said.length > 0) faults.push('the page said something in its console');
+        if (consolelines.length > 0) faults.push('the browser\'s console showed something for the page or its worklet');
         for (const fault of faults) console.log(`FAULT: ${fault}`);
         process.exit(faults.length === 0 ? 0 : 1);
     }

@@ -19,9 +19,11 @@ class Orbivanemusic extends AudioWorkletProcessor {
         });
         this.ready = JSSynth.Synthesizer.waitForWasmInitialized()
             .then(() => {
-                // FluidSynth's warnings and notes stay out of the page's
-                // console; its errors are still shown.
-                JSSynth.disableLogging(2);
+                // FluidSynth's messages stay out of the page's console: in
+                // WebAssembly it calls every file it loads from memory an
+                // error of a stub. What the music lacks comes back to the
+                // page, which says it once.
+                JSSynth.disableLogging();
                 return soundfont;
             })
             .then((bytes) => {
