@@ -29,5 +29,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/platform/web/page/index.html DESTINATION .)
 install(FILES ${ORBIVANE_ASSETS}/ufoicon.ico DESTINATION . RENAME favicon.ico)
 install(FILES $<TARGET_FILE:orbivane> $<TARGET_FILE_DIR:orbivane>/orbivane.wasm $<TARGET_FILE_DIR:orbivane>/orbivane.data
         DESTINATION .)
+# The music's synthesiser, its worklet, the soundfont and their licences,
+# fetched by the page beside it.
+set(webmusicfolder ${CMAKE_CURRENT_BINARY_DIR}/pagemusic)
+orbivane_web_soundfiles(orbivane_web_music ${webmusicfolder})
+install(DIRECTORY ${webmusicfolder}/ DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright DESTINATION . RENAME copyright.txt)
