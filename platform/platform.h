@@ -179,7 +179,8 @@ void rumble(int ms);
 
 // ===== Sound and music (sdl_mixer.cpp, sdl_sound.cpp; the music in
 // fluid_music.cpp through FluidSynth, or win_music.cpp through Windows' own
-// MIDI synthesiser)
+// MIDI synthesiser; in a web page web/sound.cpp through WebAudio and
+// web/music.cpp through FluidSynth in an AudioWorklet)
 
 // Turns all sound, the music and the explosions, off or on. The music goes
 // on silently while off, so turning it on again brings it back where it has

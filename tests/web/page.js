@@ -145,6 +145,15 @@ async function play(page) {
   if (size[0] !== 792 || size[1] !== 571) fail(`the canvas is ${size[0]} by ${size[1]}, not 792 by 571`);
   if (size[2] !== 1584 || size[3] !== 1142) fail(`the canvas stands ${size[2]} by ${size[3]} in the page, not twice its size`);
   console.log(`first frame of the menu shown on a ${size[0]} by ${size[1]} canvas, standing ${size[2]} by ${size[3]}`);
+  // The credits name each licence the page ships under, and each is there.
+  const credits = await page.evaluate(async () => Promise.all([...document.querySelectorAll('#below a')].map(
+      async (a) => [a.getAttribute('href'), (await fetch(a.href)).status])));
+  for (const licence of ['LICENSE.txt', 'copyright.txt', 'fluidsynth-LICENSE.txt', 'js-synthesizer-LICENSE.txt',
+                         'TimGM6mb-copyright.txt']) {
+    const link = credits.find(([href]) => href === licence);
+    if (!link) fail(`the page's credits do not link ${licence}`);
+    else if (link[1] !== 200) fail(`the page's credits link ${licence}, which answers ${link[1]}`);
+  }
   for (const step of steps) {
     await step.act(page);
     try {
