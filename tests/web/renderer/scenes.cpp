@@ -1,0 +1,120 @@
+// The renderer test's screens: the menu, the instructions, the sky alone,
+// play at a busy moment, the pause and both end screens, each drawn from a
+// fixed world exactly as the game's frame draws it.
+#include "tests/web/renderer/scenes.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+
+#include "backdrop/skycube.h"
+#include "models/modeltable.h"
+#include "models/newfont.h"
+#include "screens/screens.h"
+#include "shell/lighting.h"
+#include "sim/world.h"
+#include "tests/sim/busyworld.h"
+
+namespace {
+
+const int windowwidth = 800, windowheight = 600;  // the game's window, outside; its aspect
+
+// The late game, mid-swing, with a damaged saucer and the mothership, over
+// a sky turned well past its first face.
+void busy() {
+    simtest::busyworld();
+    theta = 37;
+    shipx = 0.21f;
+    shipangle = -3;
+    enemies[1].hits = 1;
+    enemies[1].damaged = &ufodamaged;
+    Enemy mother(0.2f, 0.35f);
+    mother.model = &bigufo;
+    mother.damaged = &bigufodamaged;
+    mother.hits = 1;
+    enemies.push_back(mother);
+    health = 40;
+    if (skycube != nullptr) skycube->angle = 123.4f;
+}
+
+// The frame as the game's loop makes it: cleared, the perspective in the
+// model-view matrix, then the state's screen.
+void frame() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(windowwidth) / static_cast<double>(windowheight),
+                   static_cast<double>(0.1f), 100.0);
+    switch (gamestate) {
+    case statemenu: drawgamemenu(); break;
+    case stateplaying: drawgamescreen(); break;
+    case statepaused:
+        drawgamescreen();
+        drawpausedscreen();
+        break;
+    case stateinstructions: drawinstructions(); break;
+    case statelost:
+        drawgamescreen();
+        drawyoulose();
+        break;
+    case statewon:
+        drawgamescreen();
+        drawyouwin();
+        break;
+    default: break;
+    }
+    glFlush();
+}
+
+// The sky alone, where the game screen puts it, at two angles.
+void sky(float angle) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(windowwidth) / static_cast<double>(windowheight),
+                   static_cast<double>(0.1f), 100.0);
+    if (skycube != nullptr) skycube->angle = angle;
+    glPushMatrix();
+    glTranslatef(0, 0, -1);
+    drawbackdrop();
+    glPopMatrix();
+    glFlush();
+}
+
+struct Scene {
+    const char* name;
+    void (*draw)();
+};
+
+const Scene scenes[] = {
+    {"menu", [] { reseteverything(); gamestate = statemenu; menusel = 0; menuselrotatetime = 0.7f; frame(); }},
+    {"menuexit", [] { reseteverything(); gamestate = statemenu; menusel = 2; menuselrotatetime = 2.1f; frame(); }},
+    {"instructions", [] { reseteverything(); gamestate = stateinstructions; frame(); }},
+    {"sky", [] { sky(0); }},
+    {"skyturned", [] { sky(123.4f); }},
+    {"play", [] { busy(); gamestate = stateplaying; frame(); }},
+    {"paused", [] { busy(); gamestate = statepaused; frame(); }},
+    {"lost", [] { busy(); health = 0; gamestate = statelost; frame(); }},
+    {"won", [] { busy(); gamestate = statewon; frame(); }},
+};
+
+}  // namespace
+
+const char* const scenenames[] = {"menu", "menuexit", "instructions", "sky", "skyturned",
+                                  "play", "paused", "lost", "won", nullptr};
+
+void makegame() {
+    nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
+    skycube = new Skycube;
+    setuplighting();
+}
+
+bool drawscene(const char* name) {
+    for (const Scene& s : scenes)
+        if (std::strcmp(s.name, name) == 0) {
+            s.draw();
+            return true;
+        }
+    return false;
+}
