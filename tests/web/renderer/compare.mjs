@@ -31,6 +31,7 @@ const screens = [
   {name: 'paused', texelstep: 3, share: 0.001},
   {name: 'lost', texelstep: 3, share: 0.001},
   {name: 'won', texelstep: 3, share: 0.001},
+  {name: 'leftovers', share: 0.001},
 ];
 const levels = 2;
 

@@ -82,6 +82,47 @@ void sky(float angle) {
     glFlush();
 }
 
+// Not a screen of the game but what its drawing leans on where no screen
+// shows it today: a replayed list leaves its last colour and normal current
+// (a saucer's last face colours the unlit text after it, the text's last
+// normal lights the triangle after that), and back faces are culled (of
+// two triangles wound opposite ways only one shows).
+void leftovers() {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(windowwidth) / static_cast<double>(windowheight),
+                   static_cast<double>(0.1f), 100.0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glPushMatrix();
+    glTranslatef(-0.3f, 0.1f, -1);
+    ufo.draw();
+    glPopMatrix();
+    glDisable(GL_LIGHTING);
+    glPushMatrix();
+    glTranslatef(-2, -1, -8);
+    nf->drawstring("Aa", 0.05f, 0.3f);
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    glPushMatrix();
+    glTranslatef(0.1f, -0.1f, -1);
+    glColor3f(0.9f, 0.6f, 0.2f);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0, 0, 0);
+    glVertex3f(0.3f, 0, 0);
+    glVertex3f(0, 0.3f, 0);
+    // Seen from its back: culled.
+    glVertex3f(0, 0, 0);
+    glVertex3f(-0.3f, 0, 0);
+    glVertex3f(-0.3f, 0.3f, 0);
+    glEnd();
+    glPopMatrix();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFlush();
+}
+
 struct Scene {
     const char* name;
     void (*draw)();
@@ -97,12 +138,13 @@ const Scene scenes[] = {
     {"paused", [] { busy(); gamestate = statepaused; frame(); }},
     {"lost", [] { busy(); health = 0; gamestate = statelost; frame(); }},
     {"won", [] { busy(); gamestate = statewon; frame(); }},
+    {"leftovers", [] { leftovers(); }},
 };
 
 }  // namespace
 
 const char* const scenenames[] = {"menu", "menuexit", "instructions", "sky", "skyturned",
-                                  "play", "paused", "lost", "won", nullptr};
+                                  "play", "paused", "lost", "won", "leftovers", nullptr};
 
 void makegame() {
     nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
