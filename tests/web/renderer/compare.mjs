@@ -171,8 +171,10 @@ async function main() {
                   `   ${bound}${ok ? '' : '   FAILED'}`);
       if (ok) ++passed; else ++failed;
     }
+    // A script error while drawing fails the run, whatever the pixels.
     const errors = said.filter((l) => /error|warning/i.test(l));
     if (errors.length > 0) console.log(`the page said: ${errors.join(' | ')}`);
+    if (said.some((l) => l.startsWith('page error'))) ++failed;
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
