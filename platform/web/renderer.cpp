@@ -20,7 +20,6 @@ namespace {
 constexpr GLenum lightingcap = 0x0B50;
 constexpr GLenum colourmaterialcap = 0x0B57;
 constexpr GLenum texturecap = 0x0DE1;
-constexpr GLenum light0 = 0x4000;
 constexpr GLenum light1 = 0x4001;
 constexpr GLenum ambientparam = 0x1200;
 constexpr GLenum diffuseparam = 0x1201;
@@ -244,7 +243,6 @@ void setswitch(GLenum cap, bool on) {
     switch (cap) {
     case lightingcap: lighting = on; break;
     case light1: light1on = on; break;
-    case light0: break;  // never lit by the game, so never drawn with
     case colourmaterialcap:
         colourmaterial = on;
         trackcolour();

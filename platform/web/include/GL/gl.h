@@ -32,19 +32,14 @@ typedef void GLvoid;
 #define GL_NICEST 0x1102
 #define GL_AMBIENT 0x1200
 #define GL_DIFFUSE 0x1201
-#define GL_SPECULAR 0x1202
 #define GL_POSITION 0x1203
 #define GL_COMPILE 0x1300
 #define GL_UNSIGNED_BYTE 0x1401
 #define GL_RGB 0x1907
-#define GL_VENDOR 0x1F00
-#define GL_RENDERER 0x1F01
 #define GL_VERSION 0x1F02
-#define GL_EXTENSIONS 0x1F03
 #define GL_NEAREST 0x2600
 #define GL_TEXTURE_MAG_FILTER 0x2800
 #define GL_TEXTURE_MIN_FILTER 0x2801
-#define GL_LIGHT0 0x4000
 #define GL_LIGHT1 0x4001
 
 #ifdef __cplusplus
