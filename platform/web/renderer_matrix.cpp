@@ -39,8 +39,10 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
 // A rotation by the angle in degrees about the axis; rotations about one
 // of the three axes are built exactly, as the desktop's GL builds them.
 Matrix rotation(float angle, float x, float y, float z) {
-    const float s = static_cast<float>(std::sin(angle * pi / 180.0));
-    const float c = static_cast<float>(std::cos(angle * pi / 180.0));
+    // The sine and cosine of the angle in single precision, of the radians
+    // reckoned in double: so the desktop's GL builds its turns.
+    const float s = std::sin(static_cast<float>(angle * pi / 180.0));
+    const float c = std::cos(static_cast<float>(angle * pi / 180.0));
     Matrix r = identity;
     auto at = [&r](int row, int column) -> float& { return r.m[column * 4 + row]; };
     if (x == 0 && y == 0 && z != 0) {

@@ -25,6 +25,8 @@ bool writeppm(const std::string& path, int w, int h, const std::vector<unsigned 
 
 }  // namespace
 
+void readmodelview(float m[16]) { glGetFloatv(GL_MODELVIEW_MATRIX, m); }
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER (run where the game's files are)\n", argv[0]);
@@ -53,6 +55,15 @@ int main(int argc, char** argv) {
     }
     GLint depthbits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthbits);
+    float walk[16 * 32];
+    const int steps = matrixwalk(walk, 32);
+    const std::string matrices = std::string(argv[1]) + "/matrices.bin";
+    std::FILE* f = std::fopen(matrices.c_str(), "wb");
+    if (f == nullptr || std::fwrite(walk, sizeof(float) * 16, static_cast<std::size_t>(steps), f) !=
+                            static_cast<std::size_t>(steps) || std::fclose(f) != 0) {
+        std::fprintf(stderr, "could not write %s\n", matrices.c_str());
+        return 1;
+    }
     std::printf("drew %d by %d, %d depth bits, GL %s on %s\n", w, h, depthbits,
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -6,7 +6,16 @@
 
 #include <cstdio>
 
+#include "platform/web/renderer.h"
 #include "tests/web/renderer/scenes.h"
+
+void readmodelview(float m[16]) {
+    const float* top = currentmodelview();
+    for (int i = 0; i < 16; ++i) m[i] = top[i];
+}
+
+// The matrix walk's floats into the buffer given; the number of steps.
+extern "C" EMSCRIPTEN_KEEPALIVE int walkmatrices(float* out, int capacity) { return matrixwalk(out, capacity); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int drawnamed(const char* name) { return drawscene(name) ? 1 : 0; }
 

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "backdrop/skycube.h"
@@ -150,6 +151,63 @@ void makegame() {
     nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
     skycube = new Skycube;
     setuplighting();
+}
+
+int matrixwalk(float* out, int capacity) {
+    int steps = 0;
+    const auto keep = [&] {
+        if (steps < capacity) readmodelview(out + 16 * steps++);
+    };
+    glLoadIdentity();
+    gluPerspective(60.0, static_cast<double>(windowwidth) / static_cast<double>(windowheight),
+                   static_cast<double>(0.1f), 100.0);
+    keep();
+    glPushMatrix();
+    glTranslatef(0, 0, -1);
+    keep();
+    // The sky's turn.
+    glPushMatrix();
+    glTranslatef(0, 0, 1);
+    glRotatef(-123.4f, 1, 0, 0);
+    glTranslatef(-0.5f, -0.5f, -0.5f);
+    keep();
+    glPopMatrix();
+    keep();
+    // The plane's sway and bank, a missile's spin, a saucer's rocking, a wreck's turn.
+    glPushMatrix();
+    glTranslatef(0, -0.4f, 0);
+    glTranslatef(0.21f, 0, 0);
+    glRotatef(static_cast<float>(std::sin(37 / 20.0) * 10.0), 0, 1, 0);
+    glRotatef(-9, 0, 1, 0);
+    keep();
+    glRotatef(185, 0, 1, 0);
+    keep();
+    glRotatef(static_cast<float>(std::sin(3.0 + 37 / 20.0) * 15.0 + 17.0), 1, 0, 0);
+    keep();
+    glRotatef(0, 1, 0, 0);
+    glRotatef(-70, 1, 0, 0);
+    keep();
+    glPopMatrix();
+    // The health text's pen, moved glyph by glyph.
+    glPushMatrix();
+    glTranslatef(-8, 5.5f, -10);
+    keep();
+    for (int i = 0; i < 40; ++i) {
+        glTranslatef(-0.0123f * static_cast<float>(i % 7), 0, 0);
+        glTranslatef(0.6789f + 0.001f * static_cast<float>(i), 0, 0);
+        glTranslatef(0.05f, 0, 0);
+    }
+    keep();
+    glPopMatrix();
+    glPopMatrix();
+    keep();
+    // Last, a long run of turns and moves, where rounding would pile up.
+    for (int i = 1; i <= 30; ++i) {
+        glRotatef(7.77f * static_cast<float>(i), i % 2 == 0 ? 1.0f : 0.0f, i % 2 == 0 ? 0.0f : 1.0f, 0);
+        glTranslatef(0.01f * static_cast<float>(i), -0.02f, 0.003f * static_cast<float>(i));
+    }
+    keep();
+    return steps;
 }
 
 bool drawscene(const char* name) {

@@ -13,3 +13,13 @@ bool drawscene(const char* name);
 
 // The names of the scenes, ended by a null.
 extern const char* const scenenames[];
+
+// The model-view matrix as the GL under the test keeps it; each side has its own.
+void readmodelview(float m[16]);
+
+// Makes the game's kinds of matrix call in a fixed walk (the perspective,
+// translations, rotations about x and y, pushes and pops), ending with a
+// long run of thirty turns, and writes the model-view matrix after each
+// step into out, sixteen floats a step; returns the number of steps, at
+// most capacity.
+int matrixwalk(float* out, int capacity);
