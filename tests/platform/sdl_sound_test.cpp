@@ -241,6 +241,9 @@ void mixisbalancedanddoesnotclip() {
     // 23 ms, so the round is captured in a few seconds.
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     if (!hassound("explosion") || !openmusic("music.mid")) verdict(2);
+    // The device opens beside the game, and an explosion played before it
+    // is open is not heard: the capture running shows it open.
+    if (!waitforbytes(1, 10)) verdict(6);
     const std::size_t start = capturedbytes();
     playsound("explosion");
     // The explosion lasts under 0.9 s; the music starts after it has ended.
