@@ -81,6 +81,21 @@ double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
     return n ? std::sqrt(sum / n) / 32768.0 : 0;
 }
 
+// Waits, with a bound, until the capture holds a sample louder than level
+// (of full scale): the music sounding at last, where the synthesiser is
+// still being made as the device already writes silence.
+bool waitforsound(double level, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::size_t from = 0;
+    for (;;) {
+        const std::vector<std::int16_t> s = captured(from);
+        if (peak(s, 0, s.size()) > level) return true;
+        from += s.size() * 2;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // Each case below runs in a process of its own and ends it with its verdict,
 // 0 for a pass (10 where the play thread ends it), clearing up its capture.
 // It ends as the game does, without destroying the static objects that the
@@ -338,9 +353,10 @@ void loudmixclipsinsteadofwrapping() {
         playmusic();
         for (;;) sleepms(1000);
     }).detach();
-    // The chord sounds from the first round's start: wait for it, then an
-    // explosion every 200 ms for two seconds.
-    if (!waitforbytes(secondbytes / 2, 20)) verdict(3);
+    // The chord sounds from the first round's start, once the synthesiser
+    // is made: wait until it is heard, then an explosion every 200 ms for
+    // two seconds.
+    if (!waitforsound(0.25, 30)) verdict(3);
     const std::size_t start = capturedbytes();
     for (int explosion = 0; explosion < 10; ++explosion) {
         playsound("explosion");
