@@ -4,7 +4,7 @@
 # long it takes, and prints one table, each row with its target and "ok" or
 # "short": the page's weight, its first frame in headless Chromium, and its
 # processor time per frame in play against the desktop game's in this run.
-#   bash scripts/webbench.sh      (about two minutes once built)
+#   bash scripts/webbench.sh      (about a minute and a half once built)
 # ORBIVANE_WEBBENCH_BUILD names the build folder (build-webbench by default);
 # WEBBENCH_LAUNCHES (5) and WEBBENCH_SECONDS (20) set how many launches and
 # how many seconds of play are measured; CHROMIUM names the browser.
@@ -118,13 +118,15 @@ measured=$(grep -c '^firstframe ' "$build/webbench-firstframe.txt" || true)
 say "the page in play: Enter, fire held, the plane swept, $seconds s (about $((seconds + 5)) s)"
 read -r pagecpu pageframes pagestate pagescale gpucpu renderercpu <<<"$(timeout 300 node "$root/bench/web/page.js" \
   "$page" play "$seconds" 2>"$build/webbench-play.err" | awk '/^play / {print $2, $3, $4, $5, $6, $7}')" || true
+say "Chromium's floor: bench/web/floor.html, a WebGL canvas cleared with one triangle each frame, $seconds s"
+read -r floorcpu floorframes floorgpu _ <<<"$(timeout 300 node "$root/bench/web/page.js" - floor "$seconds" \
+  2>"$build/webbench-floor.err" | awk '/^floor / {print $2, $3, $4, $5}')" || true
 say "the desktop game in an Xvfb of its own, played the same way, $seconds s (about $((seconds + 3)) s)"
 read -r deskcpu xcpu deskframes deskinplay <<<"$(timeout 300 bash "$xvfb" bash "$0" --desktop 2>/dev/null)" || true
 
 # Verdicts. A figure that could not be measured is short of its target.
 num() { [[ "${1:-}" =~ ^[-+]?[0-9]+(\.[0-9]+)?$ ]]; }
 atmost() { num "$1" && awk -v x="$1" -v l="$2" 'BEGIN {exit !(x <= l)}' && echo ok || echo short; }
-calc() { local e=$1; shift; for v in "$@"; do num "$v" || { echo -; return; }; done; awk "BEGIN {$e}"; }
 firstmb=$(awk -v a="${firstpacked:--}" 'BEGIN {printf "%.3f", a / 1e6}')
 num "${firstpacked:-}" || firstmb=-
 # ms per frame of processor time: seconds * 1000 / frames.
@@ -135,6 +137,8 @@ deskms=$(perframe "${deskcpu:-}" "${deskframes:-}")
 xms=$(perframe "${xcpu:-}" "${deskframes:-}")
 gpums=$(perframe "${gpucpu:-}" "${pageframes:-}")
 rendererms=$(perframe "${renderercpu:-}" "${pageframes:-}")
+floorms=$(perframe "${floorcpu:-}" "${floorframes:-}")
+floorgpums=$(perframe "${floorgpu:-}" "${floorframes:-}")
 ratio=$(num "$pagems" && num "$deskms" && awk -v a="$pagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
 launchs=$(num "${launchms:-}" && awk -v m="$launchms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
 navs=$(num "${navms:-}" && awk -v m="$navms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
@@ -159,6 +163,8 @@ row "CPU per frame in play, page (swiftshader)" "${pagems} ms ($(fps "${pagefram
   "<= 2x desktop" "$(atmost "$ratio" 2)"
 row "  of which Chromium's GPU process" "${gpums} ms (SwiftShader drawing)" "(reported)" "-"
 row "  of which its renderers" "${rendererms} ms (wasm and WebGL calls)" "(reported)" "-"
+row "CPU per frame, Chromium's floor page" "${floorms} ms ($(fps "${floorframes:-}") frames/s, GPU ${floorgpums})" \
+  "(reported)" "-"
 echo
 echo "The page's sizes are of the files as dist/orbivane-web/ holds them, each compressed alone; the"
 echo "first frame is timed from before Chromium starts (launch) and from the page's navigation to the"
@@ -166,5 +172,6 @@ echo "console's 'orbivane: first frame shown', Chromium under taskset -c 0,1. Pl
 echo "every Chromium process's (browser, renderers, GPU with SwiftShader) over $seconds s of play, the canvas"
 echo "at its own size (792 by 571, as the desktop's window), against the desktop game's own (all threads,"
 echo "Mesa's llvmpipe among them, vblank_mode=0) over the same play; frames are Module.framesshown()"
-echo "and the desktop's swaps. Both draw in software${notes}."
+echo "and the desktop's swaps. Both draw in software${notes}. The floor page clears a WebGL canvas"
+echo "of the same size and draws one triangle each frame: what Chromium spends on a frame of next to nothing."
 echo "Launch lines: $build/webbench-firstframe.txt"

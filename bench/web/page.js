@@ -8,6 +8,8 @@
 //                                          "play CPUSECONDS FRAMES STATE SCALE GPU RENDERERS",
 //                                          the last two the processor seconds of
 //                                          Chromium's GPU process and its renderers
+//   node page.js - floor SECONDS           the same figures for floor.html, one line:
+//                                          "floor CPUSECONDS FRAMES GPU RENDERERS"
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from NODE_PATH.
 'use strict';
 const fs = require('fs');
@@ -146,12 +148,36 @@ async function play(address, seconds) {
   }
 }
 
+// The floor page beside this script, a canvas cleared and one triangle
+// drawn each frame: Chromium's processor time per frame for next to nothing.
+async function floor(address, seconds) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1000, height: 800});
+    await page.goto(address + 'floor.html', {waitUntil: 'load'});
+    await page.waitForFunction(() => framesshown > 0, {timeout: 30000, polling: 50});
+    await sleep(1000);
+    const pid = browser.process().pid;
+    const frames0 = await page.evaluate(() => framesshown);
+    const ticks0 = treeticks(pid);
+    await sleep(seconds * 1000);
+    const ticks1 = treeticks(pid);
+    const frames1 = await page.evaluate(() => framesshown);
+    const cpu = (kind) => (spent(ticks0, ticks1, kind) / hz).toFixed(2);
+    console.log(`floor ${cpu()} ${frames1 - frames0} ${cpu('gpu-process')} ${cpu('renderer')}`);
+  } finally {
+    await browser.close();
+  }
+}
+
 (async () => {
-  const server = await serve(folder);
+  const server = await serve(what === 'floor' ? __dirname : folder);
   const address = `http://127.0.0.1:${server.address().port}/`;
   try {
     if (what === 'firstframe') for (let i = 0; i < count; ++i) await firstframe(address);
     else if (what === 'play') await play(address, count);
+    else if (what === 'floor') await floor(address, count);
     else throw new Error(`no measure named ${what}`);
   } catch (e) {
     console.error('webbench: ' + e.message);
