@@ -33,7 +33,7 @@ if [ "${1:-}" = "--desktop" ]; then
   count=$build/desktop-swaps
   : >"$count"
   cd "$root/assets"
-  COUNTSWAPS_FILE=$count LD_PRELOAD=$build/countswaps.so "$build/desktop/shell/orbivane" >/dev/null 2>&1 &
+  COUNTSWAPS_FILE=$count LD_PRELOAD=$build/countswaps.so "$build/shell/orbivane" >/dev/null 2>&1 &
   pid=$!
   w=""
   for _ in $(seq 400); do
@@ -75,13 +75,16 @@ mkdir -p "$build"
 
 say "building the page with scripts/web.sh (about 20 s once SDL2 is cached)"
 bash "$root/scripts/web.sh" >"$build/web.log" 2>&1 || { tail -n 20 "$build/web.log" >&2; exit 1; }
-say "building the desktop game, release, in ${build#"$root"/}/desktop (a minute or two fresh, seconds after)"
+say "building the desktop game, release, in ${build#"$root"/} (a minute or two fresh, seconds after)"
 bash "$root/scripts/install-deps.sh" test >/dev/null
-if [ ! -f "$build/desktop/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build/desktop" -DCMAKE_BUILD_TYPE=Release \
+# The build folder is the desktop game's CMake tree, and everything else the
+# bench makes (npm's packages, its figures) goes inside it, where the source
+# tree's checks know a build tree and look no further.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF -DORBIVANE_TOOLS=OFF >/dev/null
 fi
-cmake --build "$build/desktop" -j"$(nproc)" --target orbivane >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orbivane >/dev/null
 cc -O2 -shared -fPIC -o "$build/countswaps.so" "$root/bench/web/countswaps.c" -ldl
 say "puppeteer-core, as tests/web/package-lock.json pins it, into ${build#"$root"/}/npm"
 WEB_GAME=$root/build-web/game WEB_DIST=$page bash "$root/tests/web/npm.sh" "$build/npm" >/dev/null
