@@ -125,9 +125,13 @@ async function withpage(root, run) {
   }
 }
 
-// Bounded: a page that never shows its first frame fails here.
+// Bounded: a page that never shows its first frame fails here. The game's
+// functions stand on the page before its WebAssembly does, and throw if
+// called then; a throw in the wait's test was seen, on a loaded machine,
+// to leave the wait stuck to its timeout. They are asked only once the
+// runtime is up, which Module.calledRun says.
 async function firstframe(page) {
-  await page.waitForFunction(() => typeof Module !== 'undefined' && typeof Module._orbivane_framesshown === 'function' &&
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true &&
                              Module.framesshown() > 0, {timeout: 30000, polling: 50});
   for (let i = 0; i < 100 && !page.firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
   if (!page.firstframe) fail('no "orbivane: first frame shown" in the console');
