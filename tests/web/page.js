@@ -265,20 +265,25 @@ async function tickrate(page) {
   for (let attempt = 1; attempt <= 3; ++attempt) {
     const m = await page.evaluate(async (span) => {
       const frame = () => new Promise((r) => requestAnimationFrame(r));
+      // Every frame's stamp from the first reading to the last, for the
+      // longest gap between two.
+      let gap = 0;
+      let last = null;
+      let left = -1;
+      const stamped = async () => {
+        const t = await frame();
+        if (last !== null) gap = Math.max(gap, t - last);
+        last = t;
+        if (Module.gamestate() !== 1 && left < 0) left = Module.gamestate();
+        return t;
+      };
       const reading = async () => {
-        const oldest = await frame();
-        await frame();
+        const oldest = await stamped();
+        await stamped();
         return {oldest: oldest, ticks: Module._orbivane_shownticksdue(), newest: performance.now()};
       };
       const first = await reading();
-      let gap = 0;
-      let left = -1;
-      for (let last = await frame(); performance.now() - first.newest < span;) {
-        const t = await frame();
-        gap = Math.max(gap, t - last);
-        last = t;
-        if (Module.gamestate() !== 1 && left < 0) left = Module.gamestate();
-      }
+      while (performance.now() - first.newest < span) await stamped();
       const second = await reading();
       return {first: first, second: second, gap: gap, left: left};
     }, tickspan);
