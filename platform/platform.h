@@ -140,10 +140,12 @@ void postquitmessage(int code);
 // Shows the back buffer.
 void swapbuffers(void* window);
 
-// The main loop says, after each swap, which of the game's states the
-// frame just shown was drawn in. The desktop keeps nothing of it; a page
-// shows it to its tests, with a line when the first frame is on show.
-void frameshown(int state);
+// The main loop says, after each swap, what the frame just shown was drawn
+// from: the game's state, the plane's horizontal position, the missiles in
+// flight, and the ticks due so far in this game. The desktop keeps nothing
+// of it; a page shows it to its tests, with a line when the first frame is
+// on show.
+void frameshown(int state, float planex, int missiles, long ticksdue);
 
 // ===== Keys and pads (sdl_input.cpp)
 

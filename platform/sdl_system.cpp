@@ -42,7 +42,7 @@ int runmainloop(int (*step)()) {
 bool threadsrun() { return true; }
 
 // Nothing watches the desktop's frames from inside the game.
-void frameshown(int) {}
+void frameshown(int, float, int, long) {}
 
 bool startthread(void (*fn)()) {
     try {

@@ -251,7 +251,7 @@ int mainstep() {
         glViewport(area.x, area.y, area.width, area.height);
         drawframe();
         swapbuffers(loop.window);
-        frameshown(now.state);
+        frameshown(now.state, shipx, static_cast<int>(missiles.size()), physicsgoal);
         loop.last = now;
         loop.exposed = false;
     }

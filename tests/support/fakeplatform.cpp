@@ -155,7 +155,7 @@ bool playmusic() {
     return played;
 }
 
-void frameshown(int state) { fake::shownstate = state; }
+void frameshown(int state, float, int, long) { fake::shownstate = state; }
 
 bool threadsrun() { return !fake::nothreads; }
 

@@ -4,7 +4,9 @@
 // clicks reach the game (Enter, Escape, P, Up and Down, a click on a menu's
 // word, move it through its states as on the desktop), the page's lost
 // focus or hidden tab pausing play as a lost window focus does.
-//   node page.js PAGEFOLDER [play|missingmodel]
+// In play, Left, Right and Right Ctrl move the plane and fire, and the
+// ticks run at one per 14 ms of the browser's clock.
+//   node page.js PAGEFOLDER [play|missingmodel|keys|tickrate]
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
 'use strict';
@@ -123,9 +125,13 @@ async function withpage(root, run) {
   }
 }
 
-// Bounded: a page that never shows its first frame fails here.
+// Bounded: a page that never shows its first frame fails here. The game's
+// functions stand on the page before its WebAssembly does, and throw if
+// called then; a throw in the wait's test was seen, on a loaded machine,
+// to leave the wait stuck to its timeout. They are asked only once the
+// runtime is up, which Module.calledRun says.
 async function firstframe(page) {
-  await page.waitForFunction(() => typeof Module !== 'undefined' && typeof Module._orbivane_framesshown === 'function' &&
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun === true &&
                              Module.framesshown() > 0, {timeout: 30000, polling: 50});
   for (let i = 0; i < 100 && !page.firstframe; ++i) await new Promise((r) => setTimeout(r, 50));
   if (!page.firstframe) fail('no "orbivane: first frame shown" in the console');
@@ -199,7 +205,112 @@ async function missingmodel(page) {
   else console.log('OK closes the box by Enter; the menu shows, and the Enter did not reach it');
 }
 
-const scenarios = {play: play, missingmodel: missingmodel};
+// What the frame last shown was drawn from, as the game handed it to the page.
+const shown = (page) => page.evaluate(() => ({
+  state: Module.gamestate(), x: Module._orbivane_shownplanex(), missiles: Module._orbivane_shownmissiles(),
+}));
+
+// In play, each key held until the game shows what it does: the plane
+// starts in the middle, 0.66 from either edge, so Left has room to take
+// it most of the way, and Right then has room back.
+const moves = [
+  {key: 'ArrowLeft', what: 'Left held moves the plane left', done: (was, now) => now.x < was.x - 0.5},
+  {key: 'ArrowRight', what: 'Right held moves the plane right', done: (was, now) => now.x > was.x + 0.5},
+  {key: 'ControlRight', what: 'Right Ctrl held fires a missile', done: (was, now) => now.missiles > was.missiles},
+];
+
+async function keys(page) {
+  await firstframe(page);
+  await press('Enter')(page);
+  await page.waitForFunction(() => Module.gamestate() === 1, {timeout: 10000, polling: 20});
+  for (const move of moves) {
+    const was = await shown(page);
+    await page.keyboard.down(move.key);
+    // Bounded: held for 5 s of the game's frames, the plane has long
+    // crossed the screen, and a missile flies a tick after the key.
+    let now = was;
+    for (let i = 0; i < 250 && now.state === 1 && !move.done(was, now); ++i) {
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(r)));
+      now = await shown(page);
+    }
+    await page.keyboard.up(move.key);
+    if (now.state !== 1) fail(`${move.what}: the game left play, in state ${now.state}`);
+    else if (!move.done(was, now)) {
+      fail(`${move.what}: from x ${was.x} and ${was.missiles} missiles it shows x ${now.x} and ${now.missiles}`);
+    } else console.log(`${move.what}: x ${was.x} to ${now.x}, ${was.missiles} missiles to ${now.missiles}`);
+  }
+}
+
+// The tick rate against the browser's clock, over 10 s of play. The count
+// is the ticks due, which the ticker reckons from absolute deadlines on
+// the browser's clock: a slow frame delays the ticks' catch-up, never
+// their number. Nothing here waits on the machine's speed either: each
+// reading is taken in the page's own frame callback and holds the ticks
+// due as of some instant the page brackets by its clock (the count shown
+// is that of the frame before at the oldest, whose start the browser
+// stamps, and of now at the newest); the elapsed time is then a range
+// and the count must fit it, one tick each end for the deadline's grain,
+// with 0.5 % besides. A loaded machine only widens the brackets. The one
+// thing that changes the count is the desktop's rule: a frame late by
+// more than 8 ticks forgets the ticks missed. Such a window is said and
+// measured again; three in a row are a machine too loaded to judge on,
+// and the test skips saying so.
+const period = 14;
+const tickspan = 10000;
+
+async function tickrate(page) {
+  await firstframe(page);
+  await press('Enter')(page);
+  await page.waitForFunction(() => Module.gamestate() === 1, {timeout: 10000, polling: 20});
+  for (let attempt = 1; attempt <= 3; ++attempt) {
+    const m = await page.evaluate(async (span) => {
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      // Every frame's stamp from the first reading to the last, for the
+      // longest gap between two.
+      let gap = 0;
+      let last = null;
+      let left = -1;
+      const stamped = async () => {
+        const t = await frame();
+        if (last !== null) gap = Math.max(gap, t - last);
+        last = t;
+        if (Module.gamestate() !== 1 && left < 0) left = Module.gamestate();
+        return t;
+      };
+      const reading = async () => {
+        const oldest = await stamped();
+        await stamped();
+        return {oldest: oldest, ticks: Module._orbivane_shownticksdue(), newest: performance.now()};
+      };
+      const first = await reading();
+      while (performance.now() - first.newest < span) await stamped();
+      const second = await reading();
+      return {first: first, second: second, gap: gap, left: left};
+    }, tickspan);
+    if (m.left >= 0) {
+      fail(`the game left play for state ${m.left} while the ticks were counted`);
+      return;
+    }
+    if (m.gap > 8 * period) {
+      console.log(`window ${attempt}: a frame came ${m.gap.toFixed(1)} ms after the last; measured again`);
+      continue;
+    }
+    const ticks = m.second.ticks - m.first.ticks;
+    const least = m.second.oldest - m.first.newest;
+    const most = m.second.newest - m.first.oldest;
+    const low = (least * 0.995) / period - 1;
+    const high = (most * 1.005) / period + 1;
+    const what = `${ticks} ticks in ${least.toFixed(1)} to ${most.toFixed(1)} ms of the browser's clock ` +
+                 `(${(least / ticks).toFixed(3)} to ${(most / ticks).toFixed(3)} ms a tick)`;
+    if (ticks < low || ticks > high) fail(`${what}, not one per ${period} ms within 0.5 %`);
+    else console.log(`${what}: one per ${period} ms within 0.5 %`);
+    return;
+  }
+  console.log('SKIP: every window had a frame over 8 ticks late; the machine is too loaded to count ticks on');
+  process.exitCode = 77;
+}
+
+const scenarios = {play: play, missingmodel: missingmodel, keys: keys, tickrate: tickrate};
 const scenario = scenarios[process.argv[3] || 'play'];
 if (!scenario) {
   fail(`no test named ${process.argv[3]}`);

@@ -3,6 +3,8 @@
 #                                   frame, scaled, and takes keys and clicks as the game
 #   page.sh NPMFOLDER missingmodel  a copy of the page without ufo.obj: the error
 #                                   box, then the menu
+#   page.sh NPMFOLDER keys          in play, Left and Right move the plane, Right Ctrl fires
+#   page.sh NPMFOLDER tickrate      in play, one tick per 14 ms of the browser's clock, within 0.5 %
 #   page.sh NPMFOLDER zip           the zip unpacked into a folder named with a
 #                                   space and accents, served from there and played
 source "$(dirname "$0")/weblib.sh"
@@ -17,7 +19,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 folder=$WEB_DIST
 case $what in
-  play) ;;
+  play | keys | tickrate) ;;
   missingmodel)
     # The file's entry in the page's table of preloaded files named otherwise:
     # the game finds no ufo.obj.
