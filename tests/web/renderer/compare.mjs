@@ -27,6 +27,12 @@ const screens = [
   {name: 'instructions', share: 0.001},
   {name: 'sky', texelstep: 3, share: 0},
   {name: 'skyturned', texelstep: 3, share: 0},
+  {name: 'game5000', texelstep: 3, share: 0.001},
+  {name: 'game23000', texelstep: 3, share: 0.001},
+  {name: 'game41600', texelstep: 3, share: 0.001},
+  {name: 'gamepaused', texelstep: 3, share: 0.001},
+  {name: 'gamelost', texelstep: 3, share: 0.001},
+  {name: 'gamewon', texelstep: 3, share: 0.001},
   {name: 'play', texelstep: 3, share: 0.001},
   {name: 'paused', texelstep: 3, share: 0.001},
   {name: 'lost', texelstep: 3, share: 0.001},
@@ -173,7 +179,7 @@ async function main() {
         return btoa(text);
       }, screen.name, width, height);
       if (encoded === null) {
-        console.log(`${screen.name}: the page has no such screen`);
+        console.log(`${screen.name}: the page could not draw it (no such screen, or its game's replay parted)`);
         ++failed;
         continue;
       }
