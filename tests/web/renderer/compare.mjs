@@ -21,10 +21,13 @@ const width = 792, height = 571;
 // differ where a triangle seen edge-on, a sliver one pixel wide, or a pixel
 // whose centre falls on an edge, is drawn by one rasteriser and not the
 // other. That is a matter of each rasteriser's own snapping of corners to
-// its sub-pixel grid and its rule for ties, not of the corners' arithmetic:
-// reckoning the corners through the matrix on the page's side, in either
-// order of rounding the desktop's GL may use, moves no pixel, where moving
-// every corner by a 64th of a pixel moves a few. The busiest frames leave
+// its sub-pixel grid, not of the corners' arithmetic: the desktop's Mesa
+// snaps to a 256th of a pixel, the page's SwiftShader to a 16th (each run
+// prints both), so an edge may lie up to a 32nd of a pixel apart and a
+// pixel's centre within that band falls either way. Reckoning the corners
+// through the matrix on the page's side, in either order of rounding the
+// desktop's GL may use, moves no pixel; moving every corner by a 64th of a
+// pixel moves a few. The busiest frames leave
 // at most 67 such pixels, the game's own frames at most 8: held to 0.03 %
 // (135 pixels), twice the worst.
 const screens = [
@@ -167,6 +170,11 @@ async function main() {
                 ` the long run ${worstlong} (${longrunulps} allowed)${walkok ? '' : '   FAILED'}`);
     if (walkok) ++passed; else ++failed;
 
+    const grid = await tab.evaluate(() => {
+      const gl = document.getElementById('canvas').getContext('webgl');
+      return [gl.getParameter(gl.DEPTH_BITS), gl.getParameter(gl.SUBPIXEL_BITS)];
+    });
+    console.log(`the page's WebGL: ${grid[0]} depth bits, ${grid[1]} sub-pixel bits`);
     console.log('screen         differing >2   worst   unmatched   bound');
     for (const screen of screens) {
       const encoded = await tab.evaluate((name, w, h) => {

@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
         }
         swapbuffers(window);
     }
-    GLint depthbits = 0;
+    GLint depthbits = 0, subpixelbits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &depthbits);
+    glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelbits);
     float walk[16 * 32];
     const int steps = matrixwalk(walk, 32);
     const std::string matrices = std::string(argv[1]) + "/matrices.bin";
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write %s\n", matrices.c_str());
         return 1;
     }
-    std::printf("drew %d by %d, %d depth bits, GL %s on %s\n", w, h, depthbits,
+    std::printf("drew %d by %d, %d depth bits, %d sub-pixel bits, GL %s on %s\n", w, h, depthbits, subpixelbits,
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     closewindow(window);

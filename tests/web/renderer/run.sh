@@ -46,5 +46,8 @@ mkdir -p "$build/reference"
 step "drawing the desktop's pictures with Mesa under Xvfb" "$build/reference.log" \
   bash -c "cd '$assets' && bash '$source/tests/support/with-xvfb.sh' '$harness' '$build/reference' '$recording'"
 
+# What the desktop's GL is: its depth and sub-pixel bits beside the page's.
+grep '^drew ' "$build/reference.log" | sed "s/^/the desktop's GL: /"
+
 echo "drawing the page's pictures in headless Chromium and comparing"
 node "$node/compare.mjs" "$(command -v chromium)" "$build/page/page.html" "$build/reference" "$build/pictures"
