@@ -18,19 +18,34 @@ const width = 792, height = 571;
 // pixel also matches where the other picture has its colour one texel's
 // step away (a texel of the sky spans about 3 pixels ahead of the eye).
 // Then the sky alone may differ nowhere; over it, the models may still
-// differ where a triangle seen edge-on, a sliver one pixel wide, is drawn
-// by one rasteriser and not the other: at most 0.1 % of the pixels, as on
-// the text screens.
+// differ where a triangle seen edge-on, a sliver one pixel wide, or a pixel
+// whose centre falls on an edge, is drawn by one rasteriser and not the
+// other. That is a matter of each rasteriser's own snapping of corners to
+// its sub-pixel grid, not of the corners' arithmetic: the desktop's Mesa
+// snaps to a 256th of a pixel, the page's SwiftShader to a 16th (each run
+// prints both), so an edge may lie up to a 32nd of a pixel apart and a
+// pixel's centre within that band falls either way. Reckoning the corners
+// through the matrix on the page's side, in either order of rounding the
+// desktop's GL may use, moves no pixel; moving every corner by a 64th of a
+// pixel moves a few. The busiest frames leave
+// at most 67 such pixels, the game's own frames at most 8: held to 0.03 %
+// (135 pixels), twice the worst.
 const screens = [
   {name: 'menu', share: 0.001},
   {name: 'menuexit', share: 0.001},
   {name: 'instructions', share: 0.001},
   {name: 'sky', texelstep: 3, share: 0},
   {name: 'skyturned', texelstep: 3, share: 0},
-  {name: 'play', texelstep: 3, share: 0.001},
-  {name: 'paused', texelstep: 3, share: 0.001},
-  {name: 'lost', texelstep: 3, share: 0.001},
-  {name: 'won', texelstep: 3, share: 0.001},
+  {name: 'game5000', texelstep: 3, share: 0.0003},
+  {name: 'game23000', texelstep: 3, share: 0.0003},
+  {name: 'game41600', texelstep: 3, share: 0.0003},
+  {name: 'gamepaused', texelstep: 3, share: 0.0003},
+  {name: 'gamelost', texelstep: 3, share: 0.0003},
+  {name: 'gamewon', texelstep: 3, share: 0.0003},
+  {name: 'play', texelstep: 3, share: 0.0003},
+  {name: 'paused', texelstep: 3, share: 0.0003},
+  {name: 'lost', texelstep: 3, share: 0.0003},
+  {name: 'won', texelstep: 3, share: 0.0003},
   {name: 'leftovers', share: 0.001},
 ];
 const levels = 2;
@@ -155,6 +170,11 @@ async function main() {
                 ` the long run ${worstlong} (${longrunulps} allowed)${walkok ? '' : '   FAILED'}`);
     if (walkok) ++passed; else ++failed;
 
+    const grid = await tab.evaluate(() => {
+      const gl = document.getElementById('canvas').getContext('webgl');
+      return [gl.getParameter(gl.DEPTH_BITS), gl.getParameter(gl.SUBPIXEL_BITS)];
+    });
+    console.log(`the page's WebGL: ${grid[0]} depth bits, ${grid[1]} sub-pixel bits`);
     console.log('screen         differing >2   worst   unmatched   bound');
     for (const screen of screens) {
       const encoded = await tab.evaluate((name, w, h) => {
@@ -173,7 +193,7 @@ async function main() {
         return btoa(text);
       }, screen.name, width, height);
       if (encoded === null) {
-        console.log(`${screen.name}: the page has no such screen`);
+        console.log(`${screen.name}: the page could not draw it (no such screen, or its game's replay parted)`);
         ++failed;
         continue;
       }
@@ -192,7 +212,7 @@ async function main() {
       let ok, bound;
       if (screen.texelstep !== undefined) {
         ok = r.unmatched <= screen.share * total;
-        bound = `unmatched within ${screen.texelstep} px <= ${(100 * screen.share).toFixed(1)} %`;
+        bound = `unmatched within ${screen.texelstep} px <= ${(100 * screen.share).toFixed(2)} %`;
       } else {
         ok = r.differing <= screen.share * total;
         bound = `<= ${(100 * screen.share).toFixed(1)} %`;

@@ -40,6 +40,12 @@ int main() {
     }
     emscripten_webgl_make_context_current(context);
     makegame();
+    // The committed whole game rides inside the script beside the models.
+    if (!loadgame("/wholegame.replay")) {
+        std::printf("renderer harness: the recorded game could not be read\n");
+        EM_ASM(globalThis.harnessfailed = true;);
+        return 1;
+    }
     std::printf("renderer harness ready\n");
     EM_ASM(globalThis.harnessready = true;);
     return 0;

@@ -1,21 +1,15 @@
-// For the renderer test's page: the few platform services the model reader
-// and the screens reach, without a window or sound; a box's text goes to
-// the console, so that the test's script sees it.
+// For the renderer test's page: the few platform services the model reader,
+// the screens and the replayed ticks reach, without a window or sound; a
+// box's text goes to the console, so that the test's script sees it.
 #include <cstdio>
-#include <string>
-#include <sys/stat.h>
 
 #include "platform/platform.h"
 
 void showerror(const char* text) { std::printf("error box: %s\n", text); }
 
-bool pathexists(const std::string& path) {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0;
-}
+// A replay's keys come from its recording: no key is ever held here.
+bool keyheld(unsigned) { return false; }
 
-std::string joinpath(const std::string& folder, const std::string& name) { return folder + "/" + name; }
-
-std::string workingfolder() { return "/"; }
-
-bool absolutepath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+// A replayed hit or shot is silent and still.
+void rumble(int) {}
+void playsound(const char*) {}

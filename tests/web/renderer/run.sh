@@ -2,9 +2,9 @@
 # The renderer test: the page's renderer against the desktop's GL, screen by
 # screen. Builds the test's page with emscripten, draws the reference
 # pictures with Mesa under Xvfb, then has headless Chromium draw the page's.
-#   run.sh REFERENCEHARNESS SOURCE BUILDFOLDER ASSETS
+#   run.sh REFERENCEHARNESS RECORDING SOURCE BUILDFOLDER ASSETS
 set -uo pipefail
-harness=$1 source=$2 build=$3 assets=$4
+harness=$1 recording=$2 source=$3 build=$4 assets=$5
 here=$source/tests/web/renderer
 
 for tool in emcc emcmake chromium node npm; do
@@ -44,7 +44,10 @@ fi
 rm -rf "$build/reference" "$build/pictures"
 mkdir -p "$build/reference"
 step "drawing the desktop's pictures with Mesa under Xvfb" "$build/reference.log" \
-  bash -c "cd '$assets' && bash '$source/tests/support/with-xvfb.sh' '$harness' '$build/reference'"
+  bash -c "cd '$assets' && bash '$source/tests/support/with-xvfb.sh' '$harness' '$build/reference' '$recording'"
+
+# What the desktop's GL is: its depth and sub-pixel bits beside the page's.
+grep '^drew ' "$build/reference.log" | sed "s/^/the desktop's GL: /"
 
 echo "drawing the page's pictures in headless Chromium and comparing"
 node "$node/compare.mjs" "$(command -v chromium)" "$build/page/page.html" "$build/reference" "$build/pictures"

@@ -1,19 +1,23 @@
 // The renderer test's screens: the menu, the instructions, the sky alone,
-// play at a busy moment, the pause and both end screens, each drawn from a
-// fixed world exactly as the game's frame draws it.
+// play at fixed ticks of the committed whole game and at a busy moment, the
+// pause and both end screens, each drawn exactly as the game's frame draws it.
 #include "tests/web/renderer/scenes.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "backdrop/skycube.h"
 #include "models/modeltable.h"
 #include "models/newfont.h"
 #include "screens/screens.h"
+#include "shell/game.h"
 #include "shell/lighting.h"
+#include "shell/replay.h"
 #include "sim/world.h"
 #include "tests/sim/busyworld.h"
 
@@ -37,6 +41,32 @@ void busy() {
     enemies.push_back(mother);
     health = 40;
     if (skycube != nullptr) skycube->angle = 123.4f;
+}
+
+// The committed whole game replayed from its start through the game's own
+// ticks, with the recording's keys, to just after the given tick; the sky
+// as the game leaves it. A replay that parts from its recording is said on
+// standard error: its frames would not be the game's.
+bool replayfault = false;  // the last replay parted from its recording or ended short of its tick
+
+void replayto(long tick) {
+    beginreplay();
+    while (physicsactual < tick && !replayrunout()) runtick();
+    const std::string parting = partingline();
+    replayfault = !parting.empty() || physicsactual != tick;
+    if (!parting.empty()) std::fprintf(stderr, "renderer scenes: %s\n", parting.c_str());
+    if (physicsactual != tick) std::fprintf(stderr, "renderer scenes: the game ends before tick %ld\n", tick);
+    if (skycube != nullptr) skycube->angle = 0;
+}
+
+// As replayto, where the mothership must be in the fight, hit but not yet
+// down: a recording made again could put its end before the tick.
+void replaytomothership(long tick) {
+    replayto(tick);
+    bool there = false;
+    for (const Enemy& e : enemies) there = there || e.model == &bigufo;
+    if (!there) std::fprintf(stderr, "renderer scenes: no mothership at tick %ld\n", tick);
+    replayfault = replayfault || !there;
 }
 
 // The frame as the game's loop makes it: cleared, the perspective in the
@@ -135,6 +165,17 @@ const Scene scenes[] = {
     {"instructions", [] { reseteverything(); gamestate = stateinstructions; frame(); }},
     {"sky", [] { sky(0); }},
     {"skyturned", [] { sky(123.4f); }},
+    // The committed game early on, in its middle stage, and in the final
+    // fight with the mothership; the pause in the middle; lost in the final
+    // fight with the health run out; won just past the last tick.
+    {"game5000", [] { replayto(5000); gamestate = stateplaying; frame(); }},
+    {"game23000", [] { replayto(23000); gamestate = stateplaying; frame(); }},
+    {"game41600", [] { replaytomothership(41600); gamestate = stateplaying; frame(); }},
+    {"gamepaused", [] { replayto(23000); gamestate = statepaused; frame(); }},
+    {"gamelost", [] { replaytomothership(41600); health = 0; gamestate = statelost; frame(); }},
+    {"gamewon", [] { replayto(lasttick + 1); gamestate = statewon; frame(); }},
+    // A busy world no game frame is sure to hold: a damaged saucer beside
+    // the mothership, the sky turned.
     {"play", [] { busy(); gamestate = stateplaying; frame(); }},
     {"paused", [] { busy(); gamestate = statepaused; frame(); }},
     {"lost", [] { busy(); health = 0; gamestate = statelost; frame(); }},
@@ -144,8 +185,16 @@ const Scene scenes[] = {
 
 }  // namespace
 
-const char* const scenenames[] = {"menu", "menuexit", "instructions", "sky", "skyturned",
-                                  "play", "paused", "lost", "won", "leftovers", nullptr};
+const char* const scenenames[] = {"menu", "menuexit", "instructions", "sky", "skyturned", "game5000",
+                                  "game23000", "game41600", "gamepaused", "gamelost", "gamewon", "play",
+                                  "paused", "lost", "won", "leftovers", nullptr};
+
+bool loadgame(const char* path) {
+    std::string fault;
+    if (loadreplay(path, &fault)) return true;
+    std::fprintf(stderr, "renderer scenes: %s: %s\n", path, fault.c_str());
+    return false;
+}
 
 void makegame() {
     nf = new Newfont("myfont.obj", "myfont.mtl", 1.0f);
@@ -213,8 +262,9 @@ int matrixwalk(float* out, int capacity) {
 bool drawscene(const char* name) {
     for (const Scene& s : scenes)
         if (std::strcmp(s.name, name) == 0) {
+            replayfault = false;
             s.draw();
-            return true;
+            return !replayfault;
         }
     return false;
 }

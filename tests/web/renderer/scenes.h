@@ -1,5 +1,6 @@
-// The screens the renderer test draws, each from a fixed world state, built
-// alike for the desktop's GL and for the page's renderer over WebGL.
+// The screens the renderer test draws, each from a fixed world state or a
+// fixed tick of a recorded game, built alike for the desktop's GL and for
+// the page's renderer over WebGL.
 #pragma once
 
 // Builds the font, the sky and the light as the game's start-up does; the
@@ -7,8 +8,13 @@
 // must be current.
 void makegame();
 
+// Reads the recorded game the game's screens replay to their ticks; false,
+// said on standard error, when it cannot be read.
+bool loadgame(const char* path);
+
 // Sets up the named scene's world and state and draws its frame as the
-// game's loop does; false for a name no scene has.
+// game's loop does; false for a name no scene has, or when the recorded
+// game its screen replays to parts from its recording.
 bool drawscene(const char* name);
 
 // The names of the scenes, ended by a null.
