@@ -127,3 +127,25 @@ write_sdl_stamp() {
   mv "$1/orbivane-cache.stamp.new" "$1/orbivane-cache.stamp"
   rm -rf "$2"
 }
+
+# release_epoch: one time for everything a build makes from here on, the
+# last commit's (or SOURCE_DATE_EPOCH's when given), exported as
+# SOURCE_DATE_EPOCH, so that the same sources give the same packages.
+release_epoch() {
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+  fi
+  export SOURCE_DATE_EPOCH
+}
+
+# host_soundgen FOLDER: builds soundgen for this machine in FOLDER (the
+# explosion is synthesised at build time on the build machine, never on the
+# platform built for) and sets `soundgen` to the program.
+host_soundgen() {
+  stage "configuring soundgen for this machine in ${1#"$root"/}/" \
+    cmake -S "$root" -B "$1" -DCMAKE_BUILD_TYPE=Release \
+      -DORBIVANE_TOOLS=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF
+  stage "building soundgen" cmake --build "$1" --target soundgen -j"$jobs"
+  soundgen=$1/tools/soundgen/soundgen
+  [ -x "$soundgen" ] || fail "the build of soundgen left no $soundgen"
+}

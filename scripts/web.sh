@@ -109,19 +109,9 @@ unlock_sdl_cache
 
 # --- The game -----------------------------------------------------------------
 
-if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-  epoch=$SOURCE_DATE_EPOCH
-else
-  epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
-fi
-export SOURCE_DATE_EPOCH=$epoch
+release_epoch
 
-stage "configuring soundgen for this machine in build-web/host/" \
-  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release \
-    -DORBIVANE_TOOLS=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF
-stage "building soundgen" cmake --build "$host" --target soundgen -j"$jobs"
-soundgen=$host/tools/soundgen/soundgen
-[ -x "$soundgen" ] || fail "the build of soundgen left no $soundgen"
+host_soundgen "$host"
 
 stage "configuring the game for the browser in build-web/game/" \
   emcmake cmake -S "$root" -B "$game" -DCMAKE_BUILD_TYPE=Release -DORBIVANE_WEB_SDL2="$sdl_prefix" \
@@ -139,7 +129,7 @@ done
 make_zip() {
   local name
   name=$(basename "$zip")
-  find "$folder" -exec touch -h -d "@$epoch" {} +
+  find "$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   rm -f "$out/$name"
   # The page at the zip's root, sorted, without owners and access times.
   (cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -X -9 -q "$out/$name" -@)

@@ -128,19 +128,9 @@ unlock_sdl_cache
 # and strip write it into the program's header instead of the time of the
 # build, and the zip and the installer give it to every file, so that they
 # come out the same from the same sources.
-if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-  epoch=$SOURCE_DATE_EPOCH
-else
-  epoch=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
-fi
-export SOURCE_DATE_EPOCH=$epoch
+release_epoch
 
-stage "configuring soundgen for this machine in build-windows/host/" \
-  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release \
-    -DORBIVANE_TOOLS=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF
-stage "building soundgen" cmake --build "$host" --target soundgen -j"$jobs"
-soundgen=$host/tools/soundgen/soundgen
-[ -x "$soundgen" ] || fail "the build of soundgen left no $soundgen"
+host_soundgen "$host"
 
 stage "configuring the game for Windows in build-windows/game/" \
   cmake -S "$root" -B "$game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -174,7 +164,7 @@ check_dlls() {
 stage "checking that each DLL the game loads is in the folder" check_dlls
 
 make_zip() {
-  find "$stage_dir" -exec touch -h -d "@$epoch" {} +
+  find "$stage_dir" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   rm -f "$out/$name.zip"
   # Sorted, without the extra fields that hold owners and access times; the
   # times zip writes are local ones, here UTC.
