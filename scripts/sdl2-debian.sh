@@ -2,8 +2,9 @@
 # and scripts/web.sh: a line per stage with its time, installing what is
 # missing from Debian, and SDL2 built once from Debian's own source of
 # libsdl2 into a cache outside the clone, under a lock, with a stamp written
-# last. The sourcing script sets `tool` (the word its lines begin with) and
-# `log` (where the tools' output goes) first.
+# last; then the release's one time and soundgen built for this machine.
+# The sourcing script sets `tool` (the word its lines begin with), `log`
+# (where the tools' output goes), `root` and `jobs` first.
 
 # SDL2 as Debian 12 ships it, built from Debian's source package of that version.
 sdl_version=2.26.5+dfsg-1
