@@ -49,7 +49,8 @@ std::vector<std::int16_t> captured(std::size_t frombyte) {
     in.seekg(static_cast<std::streamoff>(frombyte));
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    // Nothing new since frombyte: an empty vector's data may be null.
+    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
 }
 
