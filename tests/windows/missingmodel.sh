@@ -44,7 +44,14 @@ answer() {
   fi
   while [ -n "$(find_window error)" ]; do
     [ $SECONDS -lt $end ] || fail "the box did not go after 30 s of ${way}s"
-    kill -0 "$GAMEPID" 2>/dev/null || fail "the game ended while its box was up"
+    # A game that ends as its box closes (its files all gone) takes the box
+    # with it, whose window wine takes down a moment after the process:
+    # only a box that stays up after the game is a fault. Whether the game
+    # was to go on is for the caller to check.
+    if ! kill -0 "$GAMEPID" 2>/dev/null; then
+      wait_until 5 eval '[ -z "$(find_window error)" ]' || fail "the game ended and its box stayed up"
+      break
+    fi
     focus "$box" || continue
     TRIES=$((TRIES + 1))
     case $way in
