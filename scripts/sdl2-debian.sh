@@ -4,7 +4,8 @@
 # libsdl2 into a cache outside the clone, under a lock, with a stamp written
 # last; then the release's one time and soundgen built for this machine.
 # The sourcing script sets `tool` (the word its lines begin with), `log`
-# (where the tools' output goes), `root` and `jobs` first.
+# (where the tools' output goes), `root`, `jobs` and `target` (the system
+# SDL2 is built for) first.
 
 # SDL2 as Debian 12 ships it, built from Debian's source package of that version.
 sdl_version=2.26.5+dfsg-1
@@ -13,6 +14,12 @@ cache_root=${ORBIVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orbivane}
 mkdir -p "$cache_root"
 cache_root=$(cd "$cache_root" && pwd)
 sources_entry=/etc/apt/sources.list.d/orbivane-deb-src.sources
+# SDL2 for the sourcing script's `target`: where it is installed, the stamp
+# that marks it whole, and the folder it is built in.
+sdl_key=sdl2-$sdl_version-$target
+sdl_prefix=$cache_root/$sdl_key
+sdl_stamp=$sdl_prefix/orbivane-cache.stamp
+sdl_work=$cache_root/$sdl_key.work
 
 # stage TEXT COMMAND...: one line for the stage with its time. The command
 # runs in a subshell of its own under set -e, so that a shell function stops

@@ -54,10 +54,6 @@ out=$root/build-windows
 log=$out/windows.log
 # shellcheck source=scripts/sdl2-debian.sh
 . "$root/scripts/sdl2-debian.sh"
-sdl_key=sdl2-$sdl_version-$target
-sdl_prefix=$cache_root/$sdl_key
-sdl_stamp=$sdl_prefix/orbivane-cache.stamp
-sdl_work=$cache_root/$sdl_key.work
 host=$out/host
 game=$out/game
 dist=$root/dist
