@@ -90,6 +90,7 @@ if [ "$mode" = test ]; then
     "emscripten|has emcc && has emcmake|emscripten (the game built for the browser)"
     "nodejs|has node|node (runs the browser's build in the tests, and their page driver)"
     "chromium|has chromium|Chromium (the page's tests, headless)"
+    "libegl-mesa0|anyfile '/usr/lib/*/libEGL_mesa.so.0'|Mesa's EGL (the page's renderer test draws with Mesa behind Chromium's ANGLE)"
   )
 fi
 

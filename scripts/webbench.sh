@@ -118,12 +118,22 @@ navms=$(awk '/^firstframe / {print $3}' "$build/webbench-firstframe.txt" | media
 measured=$(grep -c '^firstframe ' "$build/webbench-firstframe.txt" || true)
 
 # --- Processor time per frame in play ---------------------------------------
-say "the page in play: Enter, fire held, the plane swept, $seconds s (about $((seconds + 5)) s)"
-read -r pagecpu pageframes pagestate pagescale gpucpu renderercpu <<<"$(timeout 300 node "$root/bench/web/page.js" \
-  "$page" play "$seconds" 2>"$build/webbench-play.err" | awk '/^play / {print $2, $3, $4, $5, $6, $7}')" || true
-say "Chromium's floor: bench/web/floor.html, a WebGL canvas cleared with one triangle each frame, $seconds s"
-read -r floorcpu floorframes floorgpu _ <<<"$(timeout 300 node "$root/bench/web/page.js" - floor "$seconds" \
-  2>"$build/webbench-floor.err" | awk '/^floor / {print $2, $3, $4, $5}')" || true
+# play RASTERISER and floor RASTERISER: their figures as one line, or nothing.
+play() {
+  say "the page in play on $1: Enter, fire held, the plane swept, $seconds s (about $((seconds + 5)) s)"
+  WEBBENCH_RASTERISER=$1 timeout 300 node "$root/bench/web/page.js" "$page" play "$seconds" \
+    2>"$build/webbench-play-$1.err" | awk '/^play / {print $2, $3, $4, $5, $6, $7}' || true
+}
+floor() {
+  say "Chromium's floor on $1: bench/web/floor.html, a WebGL canvas cleared with one triangle each frame, $seconds s"
+  WEBBENCH_RASTERISER=$1 timeout 300 node "$root/bench/web/page.js" - floor "$seconds" \
+    2>"$build/webbench-floor-$1.err" | awk '/^floor / {print $2, $3, $4, $5}' || true
+}
+read -r pagecpu pageframes pagestate pagescale gpucpu renderercpu <<<"$(play mesa)"
+read -r floorcpu floorframes floorgpu _ <<<"$(floor mesa)"
+read -r cppagecpu cppageframes _ _ cpgpucpu _ <<<"$(play mesa-composed)"
+read -r sspagecpu sspageframes _ _ ssgpucpu _ <<<"$(play swiftshader)"
+read -r ssfloorcpu ssfloorframes ssfloorgpu _ <<<"$(floor swiftshader)"
 say "the desktop game in an Xvfb of its own, played the same way, $seconds s (about $((seconds + 3)) s)"
 read -r deskcpu xcpu deskframes deskinplay <<<"$(timeout 300 bash "$xvfb" bash "$0" --desktop 2>/dev/null)" || true
 
@@ -142,6 +152,14 @@ gpums=$(perframe "${gpucpu:-}" "${pageframes:-}")
 rendererms=$(perframe "${renderercpu:-}" "${pageframes:-}")
 floorms=$(perframe "${floorcpu:-}" "${floorframes:-}")
 floorgpums=$(perframe "${floorgpu:-}" "${floorframes:-}")
+cppagems=$(perframe "${cppagecpu:-}" "${cppageframes:-}")
+cpgpums=$(perframe "${cpgpucpu:-}" "${cppageframes:-}")
+cpratio=$(num "$cppagems" && num "$deskms" && awk -v a="$cppagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
+sspagems=$(perframe "${sspagecpu:-}" "${sspageframes:-}")
+ssgpums=$(perframe "${ssgpucpu:-}" "${sspageframes:-}")
+ssfloorms=$(perframe "${ssfloorcpu:-}" "${ssfloorframes:-}")
+ssfloorgpums=$(perframe "${ssfloorgpu:-}" "${ssfloorframes:-}")
+ssratio=$(num "$sspagems" && num "$deskms" && awk -v a="$sspagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
 ratio=$(num "$pagems" && num "$deskms" && awk -v a="$pagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
 launchs=$(num "${launchms:-}" && awk -v m="$launchms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
 navs=$(num "${navms:-}" && awk -v m="$navms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
@@ -162,19 +180,31 @@ row "navigation to first frame, 2 cores" "${navs} s (median of ${measured:-0})" 
 row "launch to first frame, 2 cores" "${launchs} s (median of ${measured:-0})" "<= 1.5 s" "$(atmost "$launchs" 1.5)"
 row "CPU per frame in play, desktop (llvmpipe)" "${deskms} ms ($(fps "${deskframes:-}") frames/s, 1.00x)" "(the base)" "-"
 row "CPU per frame in play, X server for it" "${xms} ms (not in the base)" "(reported)" "-"
-row "CPU per frame in play, page (swiftshader)" "${pagems} ms ($(fps "${pageframes:-}") frames/s, ${ratio}x)" \
+row "CPU per frame in play, page (llvmpipe)" "${pagems} ms ($(fps "${pageframes:-}") frames/s, ${ratio}x)" \
   "<= 2x desktop" "$(atmost "$ratio" 2)"
-row "  of which Chromium's GPU process" "${gpums} ms (SwiftShader drawing)" "(reported)" "-"
+row "  of which Chromium's GPU process" "${gpums} ms (llvmpipe drawing)" "(reported)" "-"
 row "  of which its renderers" "${rendererms} ms (wasm and WebGL calls)" "(reported)" "-"
 row "CPU per frame, Chromium's floor page" "${floorms} ms ($(fps "${floorframes:-}") frames/s, GPU ${floorgpums})" \
+  "(reported)" "-"
+row "CPU per frame in play, page composed on GL" "${cppagems} ms ($(fps "${cppageframes:-}") frames/s, ${cpratio}x)" \
+  "(reported)" "-"
+row "  of which Chromium's GPU process" "${cpgpums} ms (drawing and composing)" "(reported)" "-"
+row "CPU per frame in play, page (swiftshader)" "${sspagems} ms ($(fps "${sspageframes:-}") frames/s, ${ssratio}x)" \
+  "(reported)" "-"
+row "  of which Chromium's GPU process" "${ssgpums} ms (SwiftShader drawing)" "(reported)" "-"
+row "CPU per frame, floor page (swiftshader)" "${ssfloorms} ms ($(fps "${ssfloorframes:-}") frames/s, GPU ${ssfloorgpums})" \
   "(reported)" "-"
 echo
 echo "The page's sizes are of the files as dist/orbivane-web/ holds them, each compressed alone; the"
 echo "first frame is timed from before Chromium starts (launch) and from the page's navigation to the"
 echo "console's 'orbivane: first frame shown', Chromium under taskset -c 0,1. Play's processor time is"
-echo "every Chromium process's (browser, renderers, GPU with SwiftShader) over $seconds s of play, the canvas"
-echo "at its own size (792 by 571, as the desktop's window), against the desktop game's own (all threads,"
-echo "Mesa's llvmpipe among them, vblank_mode=0) over the same play; frames are Module.framesshown()"
-echo "and the desktop's swaps. Both draw in software${notes}. The floor page clears a WebGL canvas"
-echo "of the same size and draws one triangle each frame: what Chromium spends on a frame of next to nothing."
+echo "every Chromium process's (browser, renderers, GPU) over $seconds s of play, the canvas at its own size"
+echo "(792 by 571, as the desktop's window), against the desktop game's own (all threads, Mesa's"
+echo "llvmpipe among them, vblank_mode=0) over the same play; frames are Module.framesshown() and the"
+echo "desktop's swaps. Both draw in software with the same rasteriser, Chromium's WebGL on Mesa's"
+echo "llvmpipe behind ANGLE standing in for a GPU, the page composed by Chromium in software, as the"
+echo "desktop's picture is put on the screen by the X server, outside the base${notes}. Composed on"
+echo "llvmpipe as well, and on Chromium's own SwiftShader, what a machine without a GPU gets, are"
+echo "reported beside it. The floor page clears a WebGL canvas of the same size"
+echo "and draws one triangle each frame: what Chromium spends on a frame of next to nothing."
 echo "Launch lines: $build/webbench-firstframe.txt"

@@ -11,6 +11,10 @@
 //   node page.js - floor SECONDS           the same figures for floor.html, one line:
 //                                          "floor CPUSECONDS FRAMES GPU RENDERERS"
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from NODE_PATH.
+// WEBBENCH_RASTERISER chooses what draws behind WebGL: mesa (Mesa's
+// llvmpipe behind ANGLE, the desktop's own rasteriser, Chromium composing
+// the page in software), mesa-composed (the same, Chromium composing the
+// page on llvmpipe too) or swiftshader (Chromium's own, the default).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -86,8 +90,31 @@ function spent(before, after, kind) {
   return sum;
 }
 
+// Chromium counts llvmpipe as a GPU it would rather not use: its block list
+// is ignored to have it.
+const rasterisers = {
+  'mesa': ['--use-angle=gl-egl', '--ignore-gpu-blocklist', '--disable-gpu-compositing'],
+  'mesa-composed': ['--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+  swiftshader: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+};
+const rasterisername = process.env.WEBBENCH_RASTERISER || 'swiftshader';
+const rasteriser = rasterisers[rasterisername];
+if (!rasteriser) throw new Error(`no rasteriser named ${rasterisername}`);
+
+// Chromium falls back to another rasteriser where the one asked for cannot
+// be had: a figure of the wrong one is no figure.
+async function checkrasteriser(page) {
+  const named = await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'no WebGL';
+  });
+  const wanted = rasterisername.split('-')[0];
+  if (!named.toLowerCase().includes(wanted)) throw new Error(`WebGL is ${named}, not ${wanted}`);
+}
+
 async function launch() {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  const args = [...rasteriser, '--autoplay-policy=no-user-gesture-required'];
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: chromium, headless: true, args: args});
@@ -122,6 +149,7 @@ async function play(address, seconds) {
     // The picture at its own size, as the desktop's window shows it.
     await page.setViewport({width: 1000, height: 800});
     await page.goto(address, {waitUntil: 'load'});
+    await checkrasteriser(page);
     await page.waitForFunction(() => typeof Module !== 'undefined' && typeof Module._orbivane_framesshown === 'function' &&
                                Module.framesshown() > 0, {timeout: 30000, polling: 50});
     await sleep(1000);
@@ -156,6 +184,7 @@ async function floor(address, seconds) {
     const page = await browser.newPage();
     await page.setViewport({width: 1000, height: 800});
     await page.goto(address + 'floor.html', {waitUntil: 'load'});
+    await checkrasteriser(page);
     await page.waitForFunction(() => framesshown > 0, {timeout: 30000, polling: 50});
     await sleep(1000);
     const pid = browser.process().pid;

@@ -11,42 +11,47 @@ import puppeteer from 'puppeteer-core';
 const [chromium, page, reference, out] = process.argv.slice(2);
 const width = 792, height = 571;
 
-// What each screen is held to. Text and models: at most 0.1 % of the
-// pixels more than 2 levels apart (the two rasterisers part on a few
-// triangle edges). The sky and what is drawn over it: with nearest
-// filtering the texels' edges fall a hair apart on two rasterisers, so a
-// pixel also matches where the other picture has its colour one texel's
-// step away (a texel of the sky spans about 3 pixels ahead of the eye).
-// Then the sky alone may differ nowhere; over it, the models may still
-// differ where a triangle seen edge-on, a sliver one pixel wide, or a pixel
-// whose centre falls on an edge, is drawn by one rasteriser and not the
-// other. That is a matter of each rasteriser's own snapping of corners to
-// its sub-pixel grid, not of the corners' arithmetic: the desktop's Mesa
-// snaps to a 256th of a pixel, the page's SwiftShader to a 16th (each run
-// prints both), so an edge may lie up to a 32nd of a pixel apart and a
-// pixel's centre within that band falls either way. Reckoning the corners
-// through the matrix on the page's side, in either order of rounding the
-// desktop's GL may use, moves no pixel; moving every corner by a 64th of a
-// pixel moves a few. The busiest frames leave
-// at most 67 such pixels, the game's own frames at most 8: held to 0.03 %
-// (135 pixels), twice the worst.
+// What each screen is held to, on each of two rasterisers behind Chromium's
+// WebGL. Text and models: at most 0.1 % of the pixels more than 2 levels
+// apart (a few glyph and triangle edges). The sky and what is drawn over
+// it: with nearest filtering the texels' edges fall a hair apart on two
+// rasterisers, so a pixel also matches where the other picture has its
+// colour one texel's step away (a texel of the sky spans about 3 pixels
+// ahead of the eye); then no pixel may differ.
+// That holds on Mesa's llvmpipe behind ANGLE, which snaps corners to a
+// 256th of a pixel as the desktop's Mesa does: the bar. On SwiftShader,
+// Chromium's own software rasteriser, which snaps to a 16th (each run
+// prints both), an edge may lie up to a 32nd of a pixel apart and a pixel
+// whose centre falls within that band is drawn by one and not the other: a
+// triangle seen edge-on, a sliver one pixel wide. Its busiest frames leave
+// at most 67 such pixels, the game's own frames at most 8: held there to
+// 0.03 % (135 pixels), twice the worst, so that a fault of the renderer's
+// own still shows on the rasteriser most players without a GPU meet.
 const screens = [
   {name: 'menu', share: 0.001},
   {name: 'menuexit', share: 0.001},
   {name: 'instructions', share: 0.001},
   {name: 'sky', texelstep: 3, share: 0},
   {name: 'skyturned', texelstep: 3, share: 0},
-  {name: 'game5000', texelstep: 3, share: 0.0003},
-  {name: 'game23000', texelstep: 3, share: 0.0003},
-  {name: 'game41600', texelstep: 3, share: 0.0003},
-  {name: 'gamepaused', texelstep: 3, share: 0.0003},
-  {name: 'gamelost', texelstep: 3, share: 0.0003},
-  {name: 'gamewon', texelstep: 3, share: 0.0003},
-  {name: 'play', texelstep: 3, share: 0.0003},
-  {name: 'paused', texelstep: 3, share: 0.0003},
-  {name: 'lost', texelstep: 3, share: 0.0003},
-  {name: 'won', texelstep: 3, share: 0.0003},
+  {name: 'game5000', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'game23000', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'game41600', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'gamepaused', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'gamelost', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'gamewon', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'play', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'paused', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'lost', texelstep: 3, share: 0, coarse: 0.0003},
+  {name: 'won', texelstep: 3, share: 0, coarse: 0.0003},
   {name: 'leftovers', share: 0.001},
+];
+// The two rasterisers, each with the flags that put it behind WebGL: Mesa
+// (Chromium counts llvmpipe as a GPU it would rather not use, hence the
+// block list ignored) and SwiftShader, whose coarser grid takes each
+// screen's coarse bound where it has one.
+const rasterisers = [
+  {name: 'mesa', args: ['--use-angle=gl-egl', '--ignore-gpu-blocklist'], coarse: false},
+  {name: 'swiftshader', args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'], coarse: true},
 ];
 const levels = 2;
 
@@ -110,10 +115,12 @@ function compare(web, native, screen) {
   return {differing, worst, unmatched, marks};
 }
 
-async function main() {
-  fs.mkdirSync(out, {recursive: true});
+// Every screen drawn on one rasteriser and held to its bounds; the
+// matrices, which no rasteriser touches, checked on the first only.
+// Adds to counts' passed and failed.
+async function drawon(rasteriser, first, counts) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orbivane-chromium-'));
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+  const args = [...rasteriser.args, '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--allow-file-access-from-files'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -145,6 +152,7 @@ async function main() {
     // in a row, may part by a few steps of the last bit, as the desktop's
     // single-precision cosine (glibc's) is not rounded correctly for every
     // angle and the page's is; nothing else may.
+    if (first) {
     const walk = await tab.evaluate(() => {
       const capacity = 32, at = Module._malloc(capacity * 64);
       const steps = Module._walkmatrices(at, capacity);
@@ -169,12 +177,22 @@ async function main() {
                 ` the game's steps at most ${worstexact} steps of the last bit apart (0 allowed),` +
                 ` the long run ${worstlong} (${longrunulps} allowed)${walkok ? '' : '   FAILED'}`);
     if (walkok) ++passed; else ++failed;
+    }
 
     const grid = await tab.evaluate(() => {
       const gl = document.getElementById('canvas').getContext('webgl');
-      return [gl.getParameter(gl.DEPTH_BITS), gl.getParameter(gl.SUBPIXEL_BITS)];
+      const named = gl.getExtension('WEBGL_debug_renderer_info');
+      return [gl.getParameter(gl.DEPTH_BITS), gl.getParameter(gl.SUBPIXEL_BITS),
+              named ? gl.getParameter(named.UNMASKED_RENDERER_WEBGL) : 'unnamed'];
     });
-    console.log(`the page's WebGL: ${grid[0]} depth bits, ${grid[1]} sub-pixel bits`);
+    console.log(`on ${rasteriser.name}: the page's WebGL is ${grid[2]}, ${grid[0]} depth bits`);
+    // Chromium falls back to another rasteriser where the one asked for
+    // cannot be had: that is a failure, as the bounds are not for it.
+    if (!grid[2].toLowerCase().includes(rasteriser.name)) {
+      console.log(`the page's WebGL is not ${rasteriser.name}: its flags no longer choose it`);
+      ++failed;
+      return;
+    }
     console.log('screen         differing >2   worst   unmatched   bound');
     for (const screen of screens) {
       const encoded = await tab.evaluate((name, w, h) => {
@@ -198,7 +216,7 @@ async function main() {
         continue;
       }
       const web = Buffer.from(encoded, 'base64');
-      writeppm(path.join(out, `${screen.name}-web.ppm`), web);
+      writeppm(path.join(out, `${screen.name}-${rasteriser.name}.ppm`), web);
       const native = readppm(path.join(reference, `${screen.name}.ppm`));
       if (native.w !== width || native.h !== height) {
         console.log(`${screen.name}: the desktop's picture is ${native.w} by ${native.h}, not ${width} by ${height}`);
@@ -206,16 +224,18 @@ async function main() {
         continue;
       }
       const r = compare(web, native.rgb, screen);
-      writeppm(path.join(out, `${screen.name}-diff.ppm`), r.marks);
+      writeppm(path.join(out, `${screen.name}-${rasteriser.name}-diff.ppm`), r.marks);
       const total = width * height;
       const share = (100 * r.differing / total).toFixed(3);
       let ok, bound;
+      const allowed = rasteriser.coarse && screen.coarse !== undefined ? screen.coarse : screen.share;
       if (screen.texelstep !== undefined) {
-        ok = r.unmatched <= screen.share * total;
-        bound = `unmatched within ${screen.texelstep} px <= ${(100 * screen.share).toFixed(2)} %`;
+        ok = r.unmatched <= allowed * total;
+        bound = allowed === 0 ? `none unmatched within ${screen.texelstep} px`
+                              : `unmatched within ${screen.texelstep} px <= ${(100 * allowed).toFixed(2)} %`;
       } else {
-        ok = r.differing <= screen.share * total;
-        bound = `<= ${(100 * screen.share).toFixed(1)} %`;
+        ok = r.differing <= allowed * total;
+        bound = `<= ${(100 * allowed).toFixed(1)} %`;
       }
       console.log(`${screen.name.padEnd(14)} ${String(r.differing).padStart(6)} ${(share + ' %').padStart(9)}` +
                   ` ${String(r.worst).padStart(5)} ${String(screen.texelstep !== undefined ? r.unmatched : '-').padStart(9)}` +
@@ -229,9 +249,20 @@ async function main() {
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
+    counts.passed += passed;
+    counts.failed += failed;
   }
-  console.log(`${passed} passed, ${failed} failed`);
-  if (failed > 0 && !process.exitCode) process.exitCode = 1;
+}
+
+async function main() {
+  fs.mkdirSync(out, {recursive: true});
+  const counts = {passed: 0, failed: 0};
+  for (const [i, rasteriser] of rasterisers.entries()) {
+    await drawon(rasteriser, i === 0, counts);
+    if (process.exitCode === 2) return;
+  }
+  console.log(`${counts.passed} passed, ${counts.failed} failed`);
+  if (counts.failed > 0 && !process.exitCode) process.exitCode = 1;
 }
 
 main().catch((e) => {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The renderer test: the page's renderer against the desktop's GL, screen by
 # screen. Builds the test's page with emscripten, draws the reference
-# pictures with Mesa under Xvfb, then has headless Chromium draw the page's.
+# pictures with Mesa under Xvfb, then has headless Chromium draw the page's,
+# once on Mesa's llvmpipe behind ANGLE and once on its own SwiftShader.
 #   run.sh REFERENCEHARNESS RECORDING SOURCE BUILDFOLDER ASSETS
 set -uo pipefail
 harness=$1 recording=$2 source=$3 build=$4 assets=$5
