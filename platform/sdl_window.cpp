@@ -55,10 +55,13 @@ bool unseendriver() {
 // Nothing names a display to connect to: no X display, no Wayland one, and
 // no video driver asked for by name. SDL would try each of its drivers in
 // turn, and Wayland's would write a complaint of its own for every try.
+// Elsewhere (Windows, the page) there is always the system's own display.
+#ifdef __linux__
 bool named(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+#endif
 
 bool nodisplaynamed() {
 #ifdef __linux__
