@@ -94,6 +94,8 @@ function standinpad(present) {
     },
     // Told again it is there, as a browser may tell a page of a pad it already has.
     announce() { tell('gamepadconnected'); },
+    // Pressed as far as value (0 to 1); counted pressed from any travel at
+    // all, as a browser may count a trigger.
     button(i, value) {
       pad.buttons[i] = {pressed: value > 0, touched: value > 0, value: value};
       changed();
@@ -138,6 +140,8 @@ async function push(page, control) {
   await looks(page, 3);
 }
 const tap = (name) => (page, v) => setbutton(page, name, v);
+// A trigger pressed as far as travel (0 to 1), or let go.
+const press = (name, travel) => (page, v) => setbutton(page, name, v * travel);
 const tilt = (axis, way) => (page, v) => setaxis(page, axis, way * v);
 
 async function expectstate(page, want, what) {
@@ -171,7 +175,8 @@ const moves = [
   {hold: tap('right'), what: 'the d-pad right steers right', done: (was, now) => now.x > was.x + 0.3},
   {hold: tap('a'), what: 'A fires', done: (was, now) => now.missiles > was.missiles},
   {hold: tap('rightshoulder'), what: 'the right shoulder fires', done: (was, now) => now.missiles > was.missiles},
-  {hold: tap('righttrigger'), what: 'the right trigger fires', done: (was, now) => now.missiles > was.missiles},
+  {hold: press('righttrigger', 0.6), what: 'the right trigger past half its travel fires',
+   done: (was, now) => now.missiles > was.missiles},
 ];
 
 async function holduntil(page, move) {
@@ -189,6 +194,28 @@ async function holduntil(page, move) {
                      `${now.missiles}`);
   }
   console.log(`${move.what}: x ${was.x.toFixed(3)} to ${now.x.toFixed(3)}, ${was.missiles} missiles to ${now.missiles}`);
+}
+
+// The right trigger pressed a little, which the browser already counts as
+// pressed, does not fire: the desktop's trigger fires from half its travel.
+// Held for 60 ticks, four times a missile's cooldown; a count of missiles
+// in flight that rises is a shot.
+async function lighttrigger(page) {
+  const travel = 0.3;
+  const ticks = () => page.evaluate(() => Module._orbivane_shownticksdue());
+  let last = await shown(page);
+  await press('righttrigger', travel)(page, 1);
+  const until = (await ticks()) + 60;
+  let fired = false;
+  for (let i = 0; i < 1000 && !fired && (await ticks()) < until; ++i) {
+    await nextframe(page);
+    const now = await shown(page);
+    fired = now.missiles > last.missiles;
+    last = now;
+  }
+  await press('righttrigger', travel)(page, 0);
+  if (fired) throw new Failed(`the right trigger at ${travel} of its travel fires`);
+  console.log(`the right trigger at ${travel} of its travel does not fire`);
 }
 
 // Until the plane has come to rest: the same x over ten frames in a row.
@@ -224,6 +251,7 @@ async function after(page) {
     await push(page, tap(step.press));
     await expectstate(page, step.state, step.what);
   }
+  await lighttrigger(page);
   for (const move of moves) await holduntil(page, move);
   await push(page, tap('start'));
   await expectstate(page, 2, 'Start pauses');
