@@ -5,6 +5,7 @@
 // Threads: the main thread alone. keyheld is asked on the main thread by the
 // tick batches the ticker has made due.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/sdl_side.h"
@@ -135,7 +136,12 @@ void takeuppad(int deviceindex) {
             p.buttons |= Uint32{1} << b;
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
         p.axes[a] = SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(a));
-    for (int k = 0; k < padkeys; ++k) p.holds[k] = padholds(p, static_cast<Padkey>(k));
+    // Up or Down held as the pad comes was never pushed, so it does not repeat
+    // either, until it is let go and pushed again.
+    for (int k = 0; k < padkeys; ++k) {
+        p.holds[k] = padholds(p, static_cast<Padkey>(k));
+        if (p.holds[k]) p.nextrepeat[k] = std::numeric_limits<Uint64>::max();
+    }
     pads.push_back(p);
 }
 
@@ -190,6 +196,25 @@ bool padheld(unsigned vk) {
 }
 
 }  // namespace
+
+// What SDL knows of a pad's sticks and triggers that no event told: SDL
+// takes the first reading of each axis as where it rests and sends no event
+// for it, which costs nothing where a pad's driver reads every axis as the
+// pad is opened; the browser's tells nothing until an axis moves, so the
+// first push of each would be lost. SDL keeps that reading all the same,
+// and it is taken up here after each poll as if an event had told it.
+void followpadaxes() {
+    for (Pad& p : pads) {
+        bool moved = false;
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            const int value = SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(a));
+            if (value == p.axes[a]) continue;
+            p.axes[a] = value;
+            moved = true;
+        }
+        if (moved) padchanged(p);
+    }
+}
 
 // Up and Down held on a pad repeat on the message poll's clock, at most once a
 // poll: a late poll does not bring a burst.

@@ -124,6 +124,9 @@ bool padevent(const SDL_Event& e);
 // Asks for the pads once the first frame is on show (see platform.h).
 void startpads();
 
+// Takes up the moves of a pad's axes that SDL holds but told no event of.
+void followpadaxes();
+
 // Sends the repeats of Up and Down held on a pad that are due.
 void repeatpads();
 

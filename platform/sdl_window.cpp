@@ -380,6 +380,7 @@ bool peekmessage(Message* out) {
         followuntoldreleases();
         SDL_Event e;
         while (SDL_PollEvent(&e)) translate(e);
+        followpadaxes();
         repeatpads();
     }
     if (queue.empty()) return false;

@@ -13,8 +13,10 @@ foreach(name IN LISTS webfiles)
   list(APPEND preloads "SHELL:--preload-file ${ORBIVANE_ASSETS}/${name}@/${name}")
 endforeach()
 target_link_options(orbivane PRIVATE -sENVIRONMENT=web ${preloads})
-# Linked again whenever a game file changes.
-set(webfilepaths "")
+# The pads as the game reads them, put before the program's script.
+target_link_options(orbivane PRIVATE "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/gamepads.js")
+# Linked again whenever a game file, or that script, changes.
+set(webfilepaths ${CMAKE_CURRENT_LIST_DIR}/gamepads.js)
 foreach(name IN LISTS webfiles)
   list(APPEND webfilepaths ${ORBIVANE_ASSETS}/${name})
 endforeach()

@@ -294,6 +294,31 @@ TEST_F(Pads, AHeldPushRepeatsLikeAKey) {
     EXPECT_EQ(keysdown(), Keys{});
 }
 
+// A pad plugged in with Up or Down already held on it holds it, but it was
+// never pushed: it sends nothing and does not repeat, however long it is
+// held, until it is let go and pushed again.
+TEST_F(Pads, AHoldAPadComesWithIsNoPush) {
+    Virtualpad pad;
+    ASSERT_TRUE(pad.attached()) << SDL_GetError();
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    pump();
+    const Uint64 t = clockms = 70000;
+    EXPECT_EQ(keysdown(), Keys{}) << "taken up holding Down";
+    ASSERT_NE(pad.controller(), nullptr);
+    for (const Uint64 at : {0, 660, 700, 2000}) {
+        clockms = t + at;
+        EXPECT_EQ(keysdown(), Keys{}) << "held " << at << " ms";
+    }
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(keysdown(), Keys{});
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    EXPECT_EQ(keysdown(), Keys{VK_DOWN}) << "pushed again";
+    clockms = t + 2000 + 660;
+    EXPECT_EQ(keysdown(), Keys{VK_DOWN}) << "and held, it repeats";
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_EQ(keysdown(), Keys{});
+}
+
 // Pulled out, a pad lets go of everything it held and its push stops
 // repeating; one plugged in later plays at once. A key pressed since the
 // last tick still counts at the next one, as a tapped key does.
