@@ -11,7 +11,9 @@
 //       and Alt+Enter agree; the sound button and M agree
 //   node touch.js PAGEFOLDER offline
 //       the manifest and its icons; the offline worker keeps every file of
-//       the folder, and the page then starts with no network
+//       the folder, and the page then starts with no network; a new build
+//       of the page (a copy of the folder, one file changed and the worker
+//       written anew) brings its own cache, which replaces the old
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
 'use strict';
@@ -20,8 +22,15 @@ const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const folder = path.resolve(process.argv[2]);
+// The offline test changes its page: it works on a copy.
 const what = process.argv[3];
+const folder = what === 'offline' ? copyof(path.resolve(process.argv[2])) : path.resolve(process.argv[2]);
+function copyof(from) {
+  const to = fs.mkdtempSync(path.join(require('os').tmpdir(), 'orbivane-offline-'));
+  fs.cpSync(from, to, {recursive: true});
+  process.on('exit', () => fs.rmSync(to, {recursive: true, force: true}));
+  return to;
+}
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const types = {
@@ -31,7 +40,7 @@ const types = {
 };
 
 // A plain static server on 127.0.0.1 that counts what it is asked for.
-function serve(root) {
+function serve(root, port = 0) {
   const server = http.createServer((req, res) => {
     ++server.asked;
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -45,7 +54,7 @@ function serve(root) {
     fs.createReadStream(file).pipe(res);
   });
   server.asked = 0;
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
 let failed = false;
@@ -76,7 +85,13 @@ async function launch(viewport) {
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: args});
-  const page = await browser.newPage();
+  const page = await watched(await browser.newPage(), viewport);
+  return {browser: browser, page: page};
+}
+
+// Every error the page's console shows, every page error and every failed
+// request is kept, and fails the test.
+async function watched(page, viewport) {
   await page.setViewport(viewport);
   page.errors = [];
   page.on('console', (m) => {
@@ -86,7 +101,7 @@ async function launch(viewport) {
   page.on('pageerror', (e) => page.errors.push('page: ' + e.message));
   page.on('requestfailed', (r) => page.errors.push(`request failed: ${r.url()} ${r.failure().errorText}`));
   page.on('response', (r) => { if (r.status() >= 400) page.errors.push(`${r.status()} for ${r.url()}`); });
-  return {browser: browser, page: page};
+  return page;
 }
 
 // Bounded: the game's functions are asked only once its runtime is up.
@@ -108,17 +123,19 @@ const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.
                           b.top < a.bottom - 0.5;
 
 // Fingers on the screen through Chromium's own touch input: each call
-// names every finger down after it, by id; one left out is lifted.
+// names every finger down after it, by id; one left out is lifted (a touch
+// end naming it), a new one comes down (a touch start naming every finger
+// then down), and those that stay move where they are named.
 async function fingers(page, down) {
-  const points = Object.entries(down).map(([id, p]) => ({x: p.x, y: p.y, id: Number(id)}));
-  if (!page.touching && points.length === 0) return;
-  const type = points.length === 0 ? 'touchEnd' : page.touching ? 'touchMove' : 'touchStart';
-  if (type === 'touchMove' && points.length > page.touching) {
-    await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points});
-  } else {
-    await page.cdp.send('Input.dispatchTouchEvent', {type: type, touchPoints: points});
-  }
-  page.touching = points.length;
+  const was = page.touching || {};
+  const point = (id, p) => ({x: p.x, y: p.y, id: Number(id)});
+  const lifted = Object.keys(was).filter((id) => !(id in down)).map((id) => point(id, was[id]));
+  const staying = Object.keys(down).filter((id) => id in was).map((id) => point(id, down[id]));
+  const all = Object.keys(down).map((id) => point(id, down[id]));
+  if (lifted.length) await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: lifted});
+  if (staying.length) await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: staying});
+  if (all.length > staying.length) await page.cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: all});
+  page.touching = Object.assign({}, down);
 }
 async function tap(page, point) {
   await fingers(page, {1: point});
@@ -164,7 +181,7 @@ async function nothingmoved(page, text) {
 
 async function touch(page, width, height, shot) {
   page.cdp = await page.createCDPSession();
-  page.touching = 0;
+  page.touching = {};
   await firstframe(page);
   // The whole picture in view, as large as the view allows, its shape kept.
   const c = await rect(page, '#canvas');
@@ -200,6 +217,22 @@ async function touch(page, width, height, shot) {
   await hold(page, ['right'], (was, now) => now.x > was.x + 0.5, 'the right button held steers right');
   await hold(page, ['left', 'fire'], (was, now) => now.missiles > was.missiles && now.x < was.x - 0.05,
              'the left and fire buttons held together steer and fire');
+  // Two fingers, one lifted: the other's button stays held.
+  {
+    const l = middle(await rect(page, '#touchright')), f = middle(await rect(page, '#touchfire'));
+    await fingers(page, {1: l, 2: f});
+    for (let i = 0; i < 5; ++i) await frame(page);
+    await fingers(page, {1: l});
+    const was = await shown(page);
+    let now = was;
+    for (let i = 0; i < 250 && now.state === 1 && now.x < was.x + 0.2; ++i) {
+      await frame(page);
+      now = await shown(page);
+    }
+    await fingers(page, {});
+    if (now.x < was.x + 0.2) fail(`fire lifted while right is held, the plane goes from x ${was.x} to ${now.x} only`);
+    else console.log(`fire lifted while right is held: the plane steers on right, x ${was.x.toFixed(3)} to ${now.x.toFixed(3)}`);
+  }
   await nothingmoved(page, 'steering and firing');
 
   await tap(page, middle(await rect(page, '#touchpause')));
@@ -224,6 +257,27 @@ async function touch(page, width, height, shot) {
     fail('touched again, the touch buttons stay hidden');
   }
   if (await state(page) !== 1) fail(`the touch that brought the buttons back left play for state ${await state(page)}`);
+  // A pad in use (the browser's pads answered by the test: one whose right
+  // stick, which the game leaves alone, is pushed) hides them too.
+  await page.evaluate(() => {
+    const button = {pressed: false, touched: false, value: 0};
+    const pad = {id: 'stand-in pad', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
+                 axes: [0, 0, 0.9, 0], buttons: Array.from({length: 17}, () => button)};
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  try {
+    await until(page, () => document.getElementById('touchkeys').hidden);
+    console.log('a pad in use hides the buttons');
+  } catch (e) {
+    fail('a pad in use, the touch buttons stay');
+  }
+  await page.evaluate(() => { navigator.getGamepads = () => [null, null, null, null]; });
+  await tap(page, await onpicture(page, 396, 100));
+  try {
+    await until(page, () => !document.getElementById('touchkeys').hidden);
+  } catch (e) {
+    fail('the pad let go and the screen touched, the touch buttons stay hidden');
+  }
 
   // A finger dragged up and down the picture and the bars: nothing scrolls.
   for (const start of [await onpicture(page, 396, 400), {x: Math.max(4, c.left / 2), y: Math.max(4, c.top / 2)}]) {
@@ -403,6 +457,7 @@ async function offline(page, server, address) {
   // No network: the browser offline, and the server gone besides.
   await page.setOfflineMode(true);
   const asked = server.asked;
+  const port = server.address().port;
   server.close();
   server.closeAllConnections();
   page.errors.length = 0;
@@ -414,6 +469,40 @@ async function offline(page, server, address) {
   const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
   if (!controlled) fail('offline, the page is not the worker\'s');
   if (now === 0 && controlled) console.log('offline, the page starts from the worker\'s cache: the menu\'s first frame');
+
+  // A new build: a file changed, the worker written anew, served again at
+  // the same address. The visit after it finds the new worker, which takes
+  // over once no page of the old one is open; the next visit then has the
+  // new cache alone, and the new file.
+  const version = /^orbivane-([0-9.]+)-/.exec(kept.name)[1];
+  fs.appendFileSync(path.join(folder, 'LICENSE.txt'), '\nA new build.\n');
+  const written = require('child_process').spawnSync(
+      'bash', [path.join(__dirname, '../../platform/web/page/writeworker.sh'), folder, version], {stdio: 'inherit'});
+  if (written.status !== 0) return fail('writeworker.sh could not write the new worker');
+  const again = await serve(folder, port);
+  try {
+    await page.setOfflineMode(false);
+    await page.goto(address, {waitUntil: 'load'});
+    await until(page, () => navigator.serviceWorker.getRegistration().then((r) => r && r.waiting !== null), null, 60000);
+    const browser = page.browser();
+    await page.close();
+    const next = await watched(await browser.newPage(), {width: 1700, height: 1400});
+    await next.goto(address, {waitUntil: 'load'});
+    await firstframe(next);
+    await until(next, async (old) => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('orbivane-'));
+      return names.length === 1 && names[0] !== old;
+    }, kept.name, 60000);
+    const after = await next.evaluate(async () => ({names: await caches.keys(),
+                                                   licence: await (await fetch('LICENSE.txt')).text()}));
+    for (const e of next.errors) fail(e);
+    if (!after.licence.endsWith('A new build.\n')) fail('after the new build the page is served the old LICENSE.txt');
+    else console.log(`a new build's worker took over: its cache ${after.names.join(', ')} replaced ${kept.name}`);
+  } catch (e) {
+    fail(`a new build's worker did not replace the old cache: ${e.message}`);
+  } finally {
+    again.close();
+  }
 }
 
 (async () => {

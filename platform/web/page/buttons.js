@@ -47,10 +47,7 @@
 
   // M as a keyboard sends it: down, then up, at the canvas the game hears.
   function sendkey(type) {
-    var event = new KeyboardEvent(type, {key: 'm', code: 'KeyM', bubbles: true, cancelable: true});
-    Object.defineProperty(event, 'keyCode', {get: function () { return 77; }});
-    Object.defineProperty(event, 'which', {get: function () { return 77; }});
-    canvas.dispatchEvent(event);
+    canvas.dispatchEvent(new KeyboardEvent(type, {key: 'm', code: 'KeyM', bubbles: true, cancelable: true}));
   }
   soundbutton.addEventListener('click', function () {
     sendkey('keydown');

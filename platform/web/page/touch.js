@@ -18,14 +18,14 @@
   // ones send their key down while a finger is on them, taps down and up.
   var buttons = [
     {name: 'left', label: '\u25c0', title: 'Steer left', held: true,
-     key: {key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37, location: 0}},
+     key: {key: 'ArrowLeft', code: 'ArrowLeft', location: 0}},
     {name: 'right', label: '\u25b6', title: 'Steer right', held: true,
-     key: {key: 'ArrowRight', code: 'ArrowRight', keyCode: 39, location: 0}},
+     key: {key: 'ArrowRight', code: 'ArrowRight', location: 0}},
     {name: 'fire', label: 'FIRE', title: 'Fire', held: true,
-     key: {key: 'Control', code: 'ControlRight', keyCode: 17, location: 2}},
-    {name: 'pause', label: 'II', title: 'Pause', held: false, key: {key: 'p', code: 'KeyP', keyCode: 80, location: 0}},
+     key: {key: 'Control', code: 'ControlRight', location: 2}},
+    {name: 'pause', label: 'II', title: 'Pause', held: false, key: {key: 'p', code: 'KeyP', location: 0}},
     {name: 'menu', label: '\u2715', title: 'Back to the menu', held: false,
-     key: {key: 'Escape', code: 'Escape', keyCode: 27, location: 0}},
+     key: {key: 'Escape', code: 'Escape', location: 0}},
     {name: 'about', label: 'i', title: 'About the game, fullscreen and sound', held: false, key: null},
   ];
 
@@ -47,14 +47,11 @@
     '  z-index: 1; }',
   ].join('\n');
 
-  // The key event a keyboard sends, made for the game: SDL reads its
-  // keyCode, which a made event cannot be given at its making.
+  // The key event a keyboard sends, made for the game: SDL takes the key's
+  // place from its code, and the key from its code and key.
   function sendkey(type, key) {
-    var event = new KeyboardEvent(type, {key: key.key, code: key.code, location: key.location,
-                                         bubbles: true, cancelable: true});
-    Object.defineProperty(event, 'keyCode', {get: function () { return key.keyCode; }});
-    Object.defineProperty(event, 'which', {get: function () { return key.keyCode; }});
-    canvas.dispatchEvent(event);
+    canvas.dispatchEvent(new KeyboardEvent(type, {key: key.key, code: key.code, location: key.location,
+                                                  bubbles: true, cancelable: true}));
   }
 
   // The fingers on each button, by their identifiers: a button is let go
