@@ -46,16 +46,19 @@ if(NOT EXISTS "${ORBIVANE_HOST_ICONGEN}")
   message(FATAL_ERROR "The browser's build needs ORBIVANE_HOST_ICONGEN, icongen built for this machine "
                       "(scripts/web.sh builds it); \"${ORBIVANE_HOST_ICONGEN}\" is no such file")
 endif()
+find_program(ORBIVANE_PYTHON3 python3 REQUIRED)
 set(webicons "")
-# icon-SIZE.png for any use, icon-maskable-SIZE.png for a launcher's mask.
+# icon-SIZE.png for any use, icon-maskable-SIZE.png for a launcher's mask,
+# each packed smaller by squeezepng.py (icongen stores its rows unpacked).
 foreach(kind png maskable-png)
   string(REPLACE "png" "" infix ${kind})
   foreach(size 192 512)
     set(icon ${CMAKE_CURRENT_BINARY_DIR}/pageicons/icon-${infix}${size}.png)
     add_custom_command(OUTPUT ${icon}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/pageicons
-      COMMAND ${ORBIVANE_HOST_ICONGEN} --${kind} ${size} ${icon}
-      DEPENDS ${ORBIVANE_HOST_ICONGEN})
+      COMMAND ${ORBIVANE_HOST_ICONGEN} --${kind} ${size} ${icon}.stored
+      COMMAND ${ORBIVANE_PYTHON3} ${PROJECT_SOURCE_DIR}/platform/web/page/squeezepng.py ${icon}.stored ${icon}
+      DEPENDS ${ORBIVANE_HOST_ICONGEN} ${PROJECT_SOURCE_DIR}/platform/web/page/squeezepng.py)
     list(APPEND webicons ${icon})
   endforeach()
 endforeach()
