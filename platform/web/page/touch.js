@@ -42,9 +42,8 @@
     '#touchkeys div.down { background: rgba(255, 255, 255, 0.42); }',
     // The page's lines, folded away on a touch screen behind the "i".
     'html.touch #below { display: none; }',
-    'html.touch.about #below { display: block; position: absolute; left: 4%; right: 4%; top: 4%; max-height: 88%;',
-    '  overflow-y: auto; touch-action: pan-y; background: rgba(0, 0, 0, 0.92); border: 1px solid #555;',
-    '  z-index: 1; }',
+    'html.touch.about #below { display: block; position: absolute; box-sizing: border-box; overflow-y: auto;',
+    '  touch-action: pan-y; background: rgba(0, 0, 0, 0.92); border: 1px solid #555; z-index: 1; }',
   ].join('\n');
 
   // The key event a keyboard sends, made for the game: SDL takes the key's
@@ -165,6 +164,12 @@
     var big = Math.min(110, Math.max(least, Math.min(width, height) * 0.2));
     var b = {};
     buttons.forEach(function (button) { b[button.name] = button; });
+    // The page's lines, when the "i" shows them, over the picture.
+    var lines = document.getElementById('below').style;
+    lines.left = left + 'px';
+    lines.top = top + 'px';
+    lines.width = picture.width + 'px';
+    lines.maxHeight = picture.height + 'px';
     var size, small, x0, x1, y;
     if (Math.min(left, right) >= least + 2 * gap) {
       // Side bars: two steering buttons side by side in the left one, or
