@@ -6,6 +6,10 @@
 //       by touch alone; a key hides the buttons and a touch brings them
 //       back; nothing scrolls or zooms. SHOT, when given, is a picture of
 //       the page in play.
+//   node touch.js PAGEFOLDER firsttouch
+//       a touch screen that says its pointer is fine: the desktop's page
+//       until the first touch, a tap on Play that starts the game where the
+//       word stood as the finger came, then the touch layout
 //   node touch.js PAGEFOLDER buttons
 //       a desktop's page (no touch, as before): the fullscreen button, F11
 //       and Alt+Enter agree; the sound button and M agree
@@ -307,6 +311,25 @@ async function touch(page, width, height, shot) {
   }
 }
 
+async function firsttouch(page) {
+  page.cdp = await page.createCDPSession();
+  page.touching = {};
+  await firstframe(page);
+  const before = await page.evaluate(() => document.documentElement.classList.contains('touch'));
+  if (before) fail('with a fine pointer the page is laid out for touch before any touch');
+  await tap(page, await onpicture(page, 380, 267));
+  if (!await reach(page, 1, 'the first touch, on Play, starts the game')) return;
+  try {
+    await until(page, () => document.documentElement.classList.contains('touch') &&
+                !document.getElementById('touchkeys').hidden);
+  } catch (e) {
+    return fail('touched, the page is not laid out for touch');
+  }
+  const c = await rect(page, '#canvas');
+  if (c.right > 844.5 || c.bottom > 390.5) fail(`after the first touch the picture stands ${c.width} by ${c.height}`);
+  else console.log(`after the first touch the page is laid out for it: the picture ${c.width.toFixed(1)} by ${c.height.toFixed(1)}`);
+}
+
 // --- Buttons --------------------------------------------------------------
 
 const looks = (page) => page.evaluate(() => ({
@@ -510,11 +533,23 @@ async function offline(page, server, address) {
   const address = `http://127.0.0.1:${server.address().port}/`;
   const width = Number(process.argv[4]), height = Number(process.argv[5]);
   const viewport = what === 'touch' ? {width: width, height: height, hasTouch: true, isMobile: true}
-                                    : {width: 1700, height: 1400};
+                 : what === 'firsttouch' ? {width: 844, height: 390, hasTouch: true, isMobile: true}
+                 : {width: 1700, height: 1400};
   const {browser, page} = await launch(viewport);
   try {
+    // A laptop's touch screen beside its mouse: the pointer says it is fine.
+    if (what === 'firsttouch') {
+      await page.evaluateOnNewDocument(() => {
+        const real = window.matchMedia.bind(window);
+        const none = () => {};
+        window.matchMedia = (query) => query !== '(pointer: coarse)' ? real(query) : {
+          matches: false, media: query, onchange: null, addEventListener: none, removeEventListener: none,
+          addListener: none, removeListener: none};
+      });
+    }
     await page.goto(address, {waitUntil: 'load'});
     if (what === 'touch') await touch(page, width, height, process.argv[6]);
+    else if (what === 'firsttouch') await firsttouch(page);
     else if (what === 'buttons') await buttons(page);
     else if (what === 'offline') await offline(page, server, address);
     else fail(`no test named ${what}`);
