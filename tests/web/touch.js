@@ -237,6 +237,23 @@ async function touch(page, width, height, shot) {
     if (now.x < was.x + 0.2) fail(`fire lifted while right is held, the plane goes from x ${was.x} to ${now.x} only`);
     else console.log(`fire lifted while right is held: the plane steers on right, x ${was.x.toFixed(3)} to ${now.x.toFixed(3)}`);
   }
+  // A finger slid from the left button onto the right steers right.
+  {
+    const l = middle(await rect(page, '#touchleft')), r = middle(await rect(page, '#touchright'));
+    await fingers(page, {1: l});
+    for (let i = 0; i < 5; ++i) await frame(page);
+    await fingers(page, {1: {x: (l.x + r.x) / 2, y: l.y}});
+    await fingers(page, {1: r});
+    const was = await shown(page);
+    let now = was;
+    for (let i = 0; i < 250 && now.state === 1 && now.x < was.x + 0.2; ++i) {
+      await frame(page);
+      now = await shown(page);
+    }
+    await fingers(page, {});
+    if (now.x < was.x + 0.2) fail(`a finger slid from left onto right, the plane goes from x ${was.x} to ${now.x} only`);
+    else console.log(`a finger slid from left onto right steers right: x ${was.x.toFixed(3)} to ${now.x.toFixed(3)}`);
+  }
   await nothingmoved(page, 'steering and firing');
 
   await tap(page, middle(await rect(page, '#touchpause')));

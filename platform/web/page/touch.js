@@ -53,30 +53,52 @@
                                                   bubbles: true, cancelable: true}));
   }
 
-  // The fingers on each button, by their identifiers: a button is let go
-  // when the last of them leaves it.
-  function press(button, event) {
-    event.preventDefault();
-    event.stopPropagation();
+  // The fingers on each button, by their identifiers, and the button each
+  // finger is on: a button is let go when the last of its fingers leaves it.
+  // A finger slid from one steering button onto the other steers that way.
+  var fingerat = new Map();
+  function fingerdown(button, finger) {
+    fingerat.set(finger, button);
     var first = button.fingers.size === 0;
-    for (var i = 0; i < event.changedTouches.length; ++i) button.fingers.add(event.changedTouches[i].identifier);
+    button.fingers.add(finger);
     if (!first) return;
     button.element.classList.add('down');
     if (button.key) sendkey('keydown', button.key);
     if (button.key && !button.held) sendkey('keyup', button.key);
     if (button.name === 'about') document.documentElement.classList.toggle('about');
   }
-  function letgo(button, event) {
-    if (event) {
-      event.preventDefault();
-      event.stopPropagation();
-      for (var i = 0; i < event.changedTouches.length; ++i) button.fingers.delete(event.changedTouches[i].identifier);
-    } else {
-      button.fingers.clear();
-    }
+  function fingerup(button, finger) {
+    fingerat.delete(finger);
+    button.fingers.delete(finger);
     if (button.fingers.size !== 0 || !button.element.classList.contains('down')) return;
     button.element.classList.remove('down');
     if (button.key && button.held) sendkey('keyup', button.key);
+  }
+  var steering = function (button) { return button && (button.name === 'left' || button.name === 'right'); };
+  function touched(button, event) {
+    event.preventDefault();
+    event.stopPropagation();
+    for (var i = 0; i < event.changedTouches.length; ++i) {
+      var t = event.changedTouches[i];
+      var at = fingerat.get(t.identifier) || button;
+      if (event.type === 'touchstart') {
+        fingerdown(button, t.identifier);
+      } else if (event.type === 'touchmove') {
+        if (!steering(at)) continue;
+        var under = document.elementFromPoint(t.clientX, t.clientY);
+        var onto = buttons.find(function (b) { return b.element === under; });
+        if (steering(onto) && onto !== at) {
+          fingerup(at, t.identifier);
+          fingerdown(onto, t.identifier);
+        }
+      } else {
+        fingerup(at, t.identifier);
+      }
+    }
+  }
+  // Every finger of a button let go at once, as the button goes out of sight.
+  function letgo(button) {
+    Array.from(button.fingers).forEach(function (finger) { fingerup(button, finger); });
   }
 
   function makelayer() {
@@ -93,10 +115,9 @@
       element.setAttribute('role', 'button');
       button.element = element;
       button.fingers = new Set();
-      element.addEventListener('touchstart', function (event) { press(button, event); }, {passive: false});
-      element.addEventListener('touchmove', function (event) { event.preventDefault(); }, {passive: false});
-      element.addEventListener('touchend', function (event) { letgo(button, event); }, {passive: false});
-      element.addEventListener('touchcancel', function (event) { letgo(button, event); }, {passive: false});
+      ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+        element.addEventListener(type, function (event) { touched(button, event); }, {passive: false});
+      });
       layer.appendChild(element);
     });
     stage.appendChild(layer);
@@ -106,7 +127,7 @@
     if (on === shown) return;
     shown = on;
     layer.hidden = !on;
-    if (!on) buttons.forEach(function (button) { letgo(button, null); });
+    if (!on) buttons.forEach(function (button) { letgo(button); });
     if (on) place();
   }
 
@@ -123,7 +144,7 @@
       buttons.forEach(function (button) {
         if (button.name === 'about') return;
         button.element.hidden = !playing;
-        if (!playing) letgo(button, null);
+        if (!playing) letgo(button);
       });
     }
     if (shown && padused()) show(false);
