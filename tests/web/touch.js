@@ -320,6 +320,15 @@ async function touch(page, width, height, shot) {
   await tap(page, middle(await rect(page, '#touchmenu')));
   if (!await reach(page, 0, 'the menu button goes back to the menu')) return;
   await nothingmoved(page, 'the whole game');
+  // One tap is one click: on the instructions a tap where Instructions
+  // stands goes back to the menu, and a second click would open them again.
+  await tap(page, await onpicture(page, 380, 332));
+  if (!await reach(page, 3, 'a tap on Instructions opens them')) return;
+  await tap(page, await onpicture(page, 380, 332));
+  if (!await reach(page, 0, 'a tap on the instructions goes back to the menu')) return;
+  for (let i = 0; i < 5; ++i) await frame(page);
+  if (await state(page) !== 0) fail(`one tap on the instructions clicked twice: state ${await state(page)}`);
+
   // The buttons of play go with it, the next frame.
   await frame(page);
   await frame(page);
