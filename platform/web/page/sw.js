@@ -8,9 +8,10 @@ const cache = '@CACHE@';
 const files = [];
 
 self.addEventListener('install', (event) => {
-  // Fetched afresh, past the browser's own cache, so that the files kept
-  // are this build's.
-  event.waitUntil(caches.open(cache).then((c) => c.addAll(files.map((f) => new Request(f, {cache: 'reload'})))));
+  // Each asked of the host again (a file the browser has just fetched comes
+  // back as not modified, and is not sent twice), so that the files kept are
+  // this build's, never an older one the browser held.
+  event.waitUntil(caches.open(cache).then((c) => c.addAll(files.map((f) => new Request(f, {cache: 'no-cache'})))));
 });
 
 self.addEventListener('activate', (event) => {
