@@ -2,7 +2,8 @@
 # The page's benchmarks: builds the page (scripts/web.sh), the desktop game
 # and the page's npm packages, says what each step measures and about how
 # long it takes, and prints one table, each row with its target and "ok" or
-# "short": the page's weight, its first frame in headless Chromium, and its
+# "short": the page's weight, its first frame in headless Chromium (online,
+# and offline from its worker's cache), and its
 # processor time per frame in play against the desktop game's in this run.
 #   bash scripts/webbench.sh      (about a minute and a half once built)
 # ORBIVANE_WEBBENCH_BUILD names the build folder (build-webbench by default);
@@ -102,7 +103,8 @@ weigh() {
   done
   echo "$bytes $packed"
 }
-first=("$page"/index.html "$page"/orbivane.js "$page"/orbivane.wasm "$page"/orbivane.data "$page"/favicon.ico)
+first=("$page"/index.html "$page"/orbivane.js "$page"/orbivane.wasm "$page"/orbivane.data "$page"/favicon.ico
+  "$page"/buttons.js "$page"/touch.js "$page"/offline.js)
 music=("$page"/music-synth.js "$page"/music-worklet.js "$page"/js-synthesizer.worklet.js "$page"/libfluidsynth-*.js
   "$page"/*.sf2)
 read -r firstbytes firstpacked <<<"$(weigh "${first[@]}")"
@@ -116,6 +118,9 @@ median() { sort -n | awk '{v[NR] = $1} END {if (NR) printf "%d", (NR % 2) ? v[(N
 launchms=$(awk '/^firstframe / {print $2}' "$build/webbench-firstframe.txt" | median)
 navms=$(awk '/^firstframe / {print $3}' "$build/webbench-firstframe.txt" | median)
 measured=$(grep -c '^firstframe ' "$build/webbench-firstframe.txt" || true)
+say "the first frame offline: the page kept by its worker, then loaded with no network, $launches times"
+timeout 600 taskset -c 0,1 node "$root/bench/web/page.js" "$page" offline "$launches" >"$build/webbench-offline.txt" 2>&1 || true
+offlinems=$(awk '/^offline / {print $2}' "$build/webbench-offline.txt" | median)
 
 # --- Processor time per frame in play ---------------------------------------
 # play RASTERISER and floor RASTERISER: their figures as one line, or nothing.
@@ -163,6 +168,7 @@ ssratio=$(num "$sspagems" && num "$deskms" && awk -v a="$sspagems" -v b="$deskms
 ratio=$(num "$pagems" && num "$deskms" && awk -v a="$pagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
 launchs=$(num "${launchms:-}" && awk -v m="$launchms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
 navs=$(num "${navms:-}" && awk -v m="$navms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
+offlines=$(num "${offlinems:-}" && awk -v m="$offlinems" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
 notes=""
 [ "${pagescale:-}" = 1.00 ] || notes="$notes; the page's canvas stood at scale ${pagescale:-?}"
 [ "${pagestate:-}" = 1 ] || notes="$notes; the page's play had ended (state ${pagestate:-?})"
@@ -177,6 +183,8 @@ row "page to its first frame, gzip -9" "${firstpacked:--} bytes (${firstbytes:--
   "$(atmost "$firstmb" 1)"
 row "page with its music, gzip -9" "${allpacked:--} bytes (${allbytes:--} raw)" "(reported)" "-"
 row "navigation to first frame, 2 cores" "${navs} s (median of ${measured:-0})" "<= 1.5 s" "$(atmost "$navs" 1.5)"
+row "navigation to first frame, offline, 2 cores" "${offlines} s (median of $(grep -c '^offline ' \
+  "$build/webbench-offline.txt" || true))" "(reported)" "-"
 row "launch to first frame, 2 cores" "${launchs} s (median of ${measured:-0})" "<= 1.5 s" "$(atmost "$launchs" 1.5)"
 row "CPU per frame in play, desktop (llvmpipe)" "${deskms} ms ($(fps "${deskframes:-}") frames/s, 1.00x)" "(the base)" "-"
 row "CPU per frame in play, X server for it" "${xms} ms (not in the base)" "(reported)" "-"

@@ -8,6 +8,9 @@
 //                                          "play CPUSECONDS FRAMES STATE SCALE GPU RENDERERS",
 //                                          the last two the processor seconds of
 //                                          Chromium's GPU process and its renderers
+//   node page.js PAGEFOLDER offline N      N launches, each loading the page once for its
+//                                          offline worker to keep, then again with no
+//                                          network, one line each: "offline NAVIGATIONMS"
 //   node page.js - floor SECONDS           the same figures for floor.html, one line:
 //                                          "floor CPUSECONDS FRAMES GPU RENDERERS"
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from NODE_PATH.
@@ -140,6 +143,33 @@ async function firstframe(address) {
   }
 }
 
+// One launch: the page loaded and kept whole by its worker, then, with the
+// browser offline, milliseconds from the navigation to the first frame.
+async function offline(address) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 1700, height: 1400});
+    await page.goto(address, {waitUntil: 'load'});
+    const files = fs.readdirSync(folder).filter((f) => f !== 'sw.js').length;
+    await page.waitForFunction(async (count) => {
+      if (!navigator.serviceWorker.controller) return false;
+      const name = (await caches.keys()).find((n) => n.startsWith('orbivane-'));
+      return name !== undefined && (await (await caches.open(name)).keys()).length >= count;
+    }, {timeout: 60000, polling: 100}, files);
+    await page.setOfflineMode(true);
+    let shown = 0;
+    page.on('console', (m) => { if (!shown && m.text() === 'orbivane: first frame shown') shown = Date.now(); });
+    const navigated = Date.now();
+    await page.goto(address, {waitUntil: 'load'});
+    for (let i = 0; i < 600 && !shown; ++i) await sleep(5);
+    if (!shown) throw new Error('offline, no "orbivane: first frame shown" within 3 s of the page\'s load');
+    console.log(`offline ${shown - navigated}`);
+  } finally {
+    await browser.close();
+  }
+}
+
 // Play from the menu by Enter, Right Ctrl held, the plane swept as the
 // desktop bench sweeps it: Right on seconds 1, 5, 9..., Left on 3, 7, 11...
 async function play(address, seconds) {
@@ -206,6 +236,7 @@ async function floor(address, seconds) {
   try {
     if (what === 'firstframe') for (let i = 0; i < count; ++i) await firstframe(address);
     else if (what === 'play') await play(address, count);
+    else if (what === 'offline') for (let i = 0; i < count; ++i) await offline(address);
     else if (what === 'floor') await floor(address, count);
     else throw new Error(`no measure named ${what}`);
   } catch (e) {

@@ -5,7 +5,8 @@
 #   orbivane_node  the same game for node, reading the files where node runs,
 #                  for the tests' replays (--replay FILE --headless)
 # and the page's folder as installed: index.html, its icon, the program, the
-# licence and the font's terms.
+# licence and the font's terms, its manifest and icons, its own scripts (the
+# offline worker, sw.js, is written into the folder by scripts/web.sh).
 
 orbivane_gamefiles(webfiles)
 set(preloads "")
@@ -38,3 +39,34 @@ orbivane_web_soundfiles(orbivane_web_music ${webmusicfolder})
 install(DIRECTORY ${webmusicfolder}/ DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright DESTINATION . RENAME copyright.txt)
+
+# The page as an installable app: its manifest, and the game's icon at the
+# sizes browsers ask for, drawn by icongen built for this machine
+# (ORBIVANE_HOST_ICONGEN, which scripts/web.sh builds), plain and maskable.
+set(ORBIVANE_HOST_ICONGEN "" CACHE FILEPATH "icongen built for the machine that builds, for the page's icons")
+if(NOT EXISTS "${ORBIVANE_HOST_ICONGEN}")
+  message(FATAL_ERROR "The browser's build needs ORBIVANE_HOST_ICONGEN, icongen built for this machine "
+                      "(scripts/web.sh builds it); \"${ORBIVANE_HOST_ICONGEN}\" is no such file")
+endif()
+find_program(ORBIVANE_PYTHON3 python3 REQUIRED)
+set(webicons "")
+# icon-SIZE.png for any use, icon-maskable-SIZE.png for a launcher's mask,
+# each packed smaller by squeezepng.py (icongen stores its rows unpacked).
+foreach(kind png maskable-png)
+  string(REPLACE "png" "" infix ${kind})
+  foreach(size 192 512)
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/pageicons/icon-${infix}${size}.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/pageicons
+      COMMAND ${ORBIVANE_HOST_ICONGEN} --${kind} ${size} ${icon}.stored
+      COMMAND ${ORBIVANE_PYTHON3} ${PROJECT_SOURCE_DIR}/platform/web/page/squeezepng.py ${icon}.stored ${icon}
+      DEPENDS ${ORBIVANE_HOST_ICONGEN} ${PROJECT_SOURCE_DIR}/platform/web/page/squeezepng.py)
+    list(APPEND webicons ${icon})
+  endforeach()
+endforeach()
+add_custom_target(orbivane_web_icons ALL DEPENDS ${webicons})
+install(FILES ${webicons} DESTINATION .)
+# The page's scripts of its own.
+install(FILES ${PROJECT_SOURCE_DIR}/platform/web/page/manifest.webmanifest
+        ${PROJECT_SOURCE_DIR}/platform/web/page/touch.js ${PROJECT_SOURCE_DIR}/platform/web/page/buttons.js
+        ${PROJECT_SOURCE_DIR}/platform/web/page/offline.js DESTINATION .)

@@ -208,8 +208,16 @@ void playsound(const char* name) {
     if (sound >= 0) webaudioplay(sound);
 }
 
+namespace {
+bool mutednow = false;  // what the game last asked: the page's sound button shows it
+}  // namespace
+
 void setmuted(bool muted) {
     if (headless) return;
+    mutednow = muted;
     startwebaudio();
     webaudiomute(muted);
 }
+
+// Called from the page's script by this name: 1 while the game's sound is off.
+extern "C" EMSCRIPTEN_KEEPALIVE int orbivane_soundmuted() { return mutednow ? 1 : 0; }

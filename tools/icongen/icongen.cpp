@@ -1,8 +1,11 @@
 // Draws the game's window icon, a flying saucer, and writes it as a 48 by 48
 // Windows icon with 256 palette colours and a transparency mask, or as a
-// square PNG of any size for the desktop's icon themes:
+// square PNG of any size for the desktop's icon themes, or as a maskable
+// PNG for the page's manifest (opaque black, the saucer inside the middle
+// circle that every mask keeps):
 //   icongen OUT.ico [OUT.xpm]
 //   icongen --png SIZE OUT.png
+//   icongen --maskable-png SIZE OUT.png
 // Each pixel is sampled sixteen times; its colour comes from the part of the
 // saucer most of its samples fall on, shaded along a ramp of the palette.
 // The saucer is drawn on a 48-unit square, stretched to the size asked for.
@@ -176,7 +179,7 @@ void chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<s
 }
 
 // The picture as a PNG of 8-bit palette indices, the transparent entry 0
-// marked in its transparency chunk. The rows are kept in the zlib stream
+// marked in its transparency chunk unless every pixel is shown. The rows are kept in the zlib stream
 // uncompressed, in stored blocks: no library is needed, and the largest
 // icon is some 66 KB.
 std::vector<std::uint8_t> png(const Picture& pic, const Palette& palette) {
@@ -212,10 +215,30 @@ std::vector<std::uint8_t> png(const Picture& pic, const Palette& palette) {
     std::vector<std::uint8_t> colours;
     for (const auto& c : palette) colours.insert(colours.end(), c.begin(), c.end());
     chunk(out, "PLTE", colours);
-    chunk(out, "tRNS", {0});
+    bool clear = false;
+    for (bool shown : pic.opaque) clear = clear || !shown;
+    if (clear) chunk(out, "tRNS", {0});
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
     return out;
+}
+
+// A launcher's mask keeps at least the circle of 40 % of the side around
+// the middle; the saucer reaches 23 units of its 48 from the middle (the
+// hull's ends), so drawn on four fifths of the side it stays inside, on
+// black that fills the rest.
+Picture maskable(int size) {
+    const int inner = std::max(1, size * 4 / 5);
+    const int at = (size - inner) / 2;
+    const Picture saucer = draw(inner);
+    Picture pic;
+    pic.size = size;
+    pic.index.assign(size * size, 0);
+    pic.opaque.assign(size * size, true);
+    for (int py = 0; py < inner; ++py)
+        for (int px = 0; px < inner; ++px)
+            if (saucer.opaque[py * inner + px]) pic.index[(py + at) * size + px + at] = saucer.index[py * inner + px];
+    return pic;
 }
 
 bool writefile(const char* path, const std::vector<std::uint8_t>& bytes) {
@@ -230,9 +253,11 @@ bool writefile(const char* path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool pngwanted = argc == 4 && std::string(argv[1]) == "--png";
+    const bool maskwanted = argc == 4 && std::string(argv[1]) == "--maskable-png";
+    const bool pngwanted = maskwanted || (argc == 4 && std::string(argv[1]) == "--png");
     if (!pngwanted && argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: icongen OUT.ico [OUT.xpm]\n       icongen --png SIZE OUT.png\n");
+        std::fprintf(stderr, "usage: icongen OUT.ico [OUT.xpm]\n       icongen --png SIZE OUT.png\n"
+                             "       icongen --maskable-png SIZE OUT.png\n");
         return 2;
     }
     const Palette palette = makepalette();
@@ -242,7 +267,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "icongen: a PNG icon is 1 to 1024 pixels a side, not %s\n", argv[2]);
             return 2;
         }
-        return writefile(argv[3], png(draw(size), palette)) ? 0 : 1;
+        return writefile(argv[3], png(maskwanted ? maskable(size) : draw(size), palette)) ? 0 : 1;
     }
     const Picture pic = draw(drawing);
     constexpr int size = drawing;
