@@ -18,10 +18,12 @@ if(ORBIVANE_NODE)
            COMMAND bash ${soundsource}/sound_build.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${soundwork}
                    $<TARGET_FILE:sfcut>)
   set_tests_properties(web_sound_build PROPERTIES FIXTURES_SETUP websound)
+  # The music with the soundfont the page fetches, cut to the piece, held to
+  # the desktop's level, gapless, and sample for sample the whole one's.
   add_test(NAME web_music_level
            COMMAND ${ORBIVANE_NODE} ${soundsource}/music_level.js ${soundwork}/packages
-                   ${CMAKE_SOURCE_DIR}/platform/web/page/music-synth.js /usr/share/sounds/sf2/TimGM6mb.sf2
-                   ${CMAKE_SOURCE_DIR}/assets/music.mid)
+                   ${CMAKE_SOURCE_DIR}/platform/web/page/music-synth.js ${soundwork}/page/TimGM6mb-cut.sf2
+                   ${CMAKE_SOURCE_DIR}/assets/music.mid /usr/share/sounds/sf2/TimGM6mb.sf2)
   add_test(NAME web_explosion_level
            COMMAND ${ORBIVANE_NODE} ${soundsource}/sound_page_test.js explosion ${soundwork}/page
                    "${ORBIVANE_CHROMIUM}" ${soundwork}/packages $<TARGET_FILE:sound_desktop>)
