@@ -238,7 +238,9 @@ std::string describe(const Soundfont& font) {
     return out;
 }
 
-// The fixture cut for the piece, written, and read back as any reader would.
+// The fixture cut for the piece, written, and read back as any reader would;
+// cut again for the same piece, it is the same file (its comment says once
+// that it was cut).
 Soundfont cutfor(const Bytes& piecebytes) {
     std::string why;
     const std::optional<Soundfont> whole = readsoundfont(makesoundfont(), &why);
@@ -251,7 +253,9 @@ Soundfont cutfor(const Bytes& piecebytes) {
     if (!written) return {};
     std::optional<Soundfont> back = readsoundfont(*written, &why);
     EXPECT_TRUE(back) << "the cut is refused on reading it back: " << why;
-    return back ? *back : Soundfont{};
+    if (!back) return {};
+    EXPECT_EQ(writesoundfont(cutsoundfont(*back, *piece), &why), written) << "cut again, the cut changes";
+    return *back;
 }
 
 struct Cutcase {

@@ -190,7 +190,8 @@ void renumber(std::vector<Zone>* zones, std::uint16_t last, const std::map<std::
 }
 
 // The INFO chunks with cutnote on a line of its own at the end of the
-// comment, which stays within the 65536 bytes a comment may hold.
+// comment (once: cutting a cut again changes nothing), which stays within
+// the 65536 bytes a comment may hold.
 std::vector<Infochunk> notedinfo(const std::vector<Infochunk>& info) {
     std::vector<Infochunk> out;
     std::string comment;
@@ -204,7 +205,11 @@ std::vector<Infochunk> notedinfo(const std::vector<Infochunk>& info) {
             comment += static_cast<char>(b);
         }
     }
-    comment = comment.empty() ? cutnote : comment + "\n" + cutnote;
+    // A soundfont cut before says so once.
+    const std::string line = cutnote;
+    const bool noted =
+        comment.size() >= line.size() && comment.compare(comment.size() - line.size(), line.size(), line) == 0;
+    if (!noted) comment = comment.empty() ? line : comment + "\n" + line;
     if (comment.size() + 2 > 65536) comment = cutnote;
     Infochunk note{{'I', 'C', 'M', 'T'}, std::vector<std::uint8_t>(comment.begin(), comment.end())};
     // Closed by a zero, and an even size, as every INFO text.
