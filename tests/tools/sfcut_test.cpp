@@ -116,14 +116,22 @@ void zonetables(const std::vector<Frecord>& records, Bytes* bags, Bytes* gens, B
     mods->insert(mods->end(), 10, 0);
 }
 
+// The low eight bits of a 24-bit point, for a fixture with them (sm24).
+std::uint8_t lowbits(std::size_t sample, std::size_t i) { return static_cast<std::uint8_t>(sample * 7 + i + 1); }
+
+// lowpoints: how many low bytes the sm24 chunk holds, none when 0.
 Bytes makesoundfont(const std::vector<Frecord>& presets = fixturepresets,
                     const std::vector<Frecord>& instruments = fixtureinstruments,
-                    const std::vector<Fsample>& samples = fixturesamples) {
-    Bytes smpl, shdr;
+                    const std::vector<Fsample>& samples = fixturesamples, std::size_t lowpoints = 0) {
+    Bytes smpl, shdr, sm24;
     for (std::size_t s = 0; s < samples.size(); ++s) {
         const std::uint32_t start = static_cast<std::uint32_t>(smpl.size() / 2);
-        for (std::size_t i = 0; i < samples[s].length; ++i) put16(smpl, static_cast<std::uint16_t>(point(s, i)));
+        for (std::size_t i = 0; i < samples[s].length; ++i) {
+            put16(smpl, static_cast<std::uint16_t>(point(s, i)));
+            sm24.push_back(lowbits(s, i));
+        }
         smpl.insert(smpl.end(), 2 * samplepadding, 0);
+        sm24.insert(sm24.end(), samplepadding, 0);
         putname(shdr, samples[s].name);
         put32(shdr, start);
         put32(shdr, start + samples[s].length);
@@ -153,14 +161,19 @@ Bytes makesoundfont(const std::vector<Frecord>& presets = fixturepresets,
         putname(inst, i < instruments.size() ? instruments[i].name : "EOI");
         put16(inst, ifirst[i]);
     }
-    const Bytes version = {2, 0, 1, 0};
+    const Bytes version = {2, 0, static_cast<std::uint8_t>(lowpoints ? 4 : 1), 0};
+    std::vector<Bytes> sdta = {chunk("smpl", smpl)};
+    if (lowpoints) {
+        sm24.resize(lowpoints);
+        sdta.push_back(chunk("sm24", sm24));
+    }
     const std::string comment = "Made by the test.";
     const std::string name = "Fixture";
     Bytes content = {'s', 'f', 'b', 'k'};
     for (const Bytes& l :
          {list("INFO", {chunk("ifil", version), chunk("INAM", Bytes(name.begin(), name.end() + 1)),
                         chunk("ICMT", Bytes(comment.begin(), comment.end() + 1))}),
-          chunk("junk", Bytes(7, 0x55)), list("sdta", {chunk("smpl", smpl)}),
+          chunk("junk", Bytes(7, 0x55)), list("sdta", sdta),
           list("pdta", {chunk("phdr", phdr), chunk("pbag", pbag), chunk("pmod", pmod), chunk("pgen", pgen),
                         chunk("inst", inst), chunk("ibag", ibag), chunk("imod", imod), chunk("igen", igen),
                         chunk("shdr", shdr)})})
@@ -361,6 +374,24 @@ TEST(Cutfile, MovesEachSampleWholeAndKeepsItsZones) {
     EXPECT_EQ(instrument.zones[2].modulators[1].bytes[9], 30);
 }
 
+// A soundfont of 24-bit points: each sample kept carries its low bytes too.
+TEST(Cutfile, MovesTheLowBitsWithTheirPoints) {
+    std::size_t points = 0;
+    for (const Fsample& f : fixturesamples) points += f.length + samplepadding;
+    std::string why;
+    const std::optional<Soundfont> whole =
+        readsoundfont(makesoundfont(fixturepresets, fixtureinstruments, fixturesamples, points), &why);
+    ASSERT_TRUE(whole) << why;
+    const std::optional<std::vector<Pieceevent>> piece = readpiece(makepiece({{note(0, 9, 38, 100)}}), &why);
+    ASSERT_TRUE(piece) << why;
+    const Soundfont cut = cutsoundfont(*whole, *piece);
+    ASSERT_EQ(cut.samples.size(), 1u);
+    ASSERT_EQ(cut.low.size(), cut.points.size() / 2);
+    const Sample& snare = cut.samples[0];
+    for (std::uint32_t i = 0; i < snare.end - snare.start; ++i) ASSERT_EQ(cut.low[snare.start + i], lowbits(5, i)) << i;
+    for (std::uint32_t i = 0; i < samplepadding; ++i) ASSERT_EQ(cut.low[snare.end + i], 0) << i;
+}
+
 // The file written: its RIFF size its own, the INFO list kept with the cut's
 // line added to the comment, the chunk of no soundfont's dropped, and the
 // tables closed by their terminal records.
@@ -491,6 +522,9 @@ const Damage damages[] = {
          return b;
      },
      "pbag table is 27 bytes"},
+    {"LowBitsFewerThanThePoints",
+     [] { return makesoundfont(fixturepresets, fixtureinstruments, fixturesamples, 100); },
+     "sm24 chunk holds 100 bytes"},
     {"NoSoundfont", [] { return Bytes(64, 'x'); }, "no SoundFont"},
     {"SoundfontThree",
      [] {
