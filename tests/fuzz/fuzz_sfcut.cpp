@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t stated = static_cast<std::size_t>(data[0]) | static_cast<std::size_t>(data[1]) << 8 |
                                static_cast<std::size_t>(data[2]) << 16 | static_cast<std::size_t>(data[3]) << 24;
     const std::size_t fontsize = std::min(stated, size - 4);
-    const std::vector<std::uint8_t> fontbytes(data + 4, data + 4 + fontsize), piecebytes(data + 4 + fontsize, data + size);
+    const std::vector<std::uint8_t> fontbytes(data + 4, data + 4 + fontsize),
+        piecebytes(data + 4 + fontsize, data + size);
     std::string why;
     const std::optional<Soundfont> whole = readsoundfont(fontbytes, &why);
     const std::optional<std::vector<Pieceevent>> piece = readpiece(piecebytes, &why);

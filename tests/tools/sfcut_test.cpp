@@ -66,8 +66,8 @@ std::int16_t point(std::size_t sample, std::size_t i) { return static_cast<std::
 // A fixture of three melodic presets, one drum kit and one unused preset;
 // the instruments and samples stand in an order the cut must renumber.
 const std::vector<Fsample> fixturesamples = {
-    {"pad", 30, 4, 20},   {"low", 40, 8, 30},      {"soft", 24, 2, 20}, {"loud", 26, 2, 22},
-    {"kick", 50, 0, 50},  {"snare", 36, 10, 30},   {"piano", 64, 16, 60},
+    {"pad", 30, 4, 20},  {"low", 40, 8, 30},    {"soft", 24, 2, 20},   {"loud", 26, 2, 22},
+    {"kick", 50, 0, 50}, {"snare", 36, 10, 30}, {"piano", 64, 16, 60},
 };
 const std::vector<Frecord> fixtureinstruments = {
     {"Pad", 0, 0, {{{{gensampleid, 0}}}}},
@@ -81,7 +81,10 @@ const std::vector<Frecord> fixtureinstruments = {
     // A key range after another generator, which FluidSynth ignores: the
     // zone holds every key.
     {"Piano", 0, 0, {{{{17, 5}, {genkeyrange, keys(0, 10)}, {gensampleid, 6}}}}},
-    {"Kit", 0, 0, {{{{genkeyrange, keys(36, 36)}, {gensampleid, 4}}}, {{{genkeyrange, keys(38, 38)}, {gensampleid, 5}}}}},
+    {"Kit",
+     0,
+     0,
+     {{{{genkeyrange, keys(36, 36)}, {gensampleid, 4}}}, {{{genkeyrange, keys(38, 38)}, {gensampleid, 5}}}}},
 };
 const std::vector<Frecord> fixturepresets = {
     {"Pads", 0, 7, {{{{geninstrument, 0}}}}},
@@ -92,7 +95,8 @@ const std::vector<Frecord> fixturepresets = {
 };
 
 // The zones of records as bag, generator and modulator tables.
-void zonetables(const std::vector<Frecord>& records, Bytes* bags, Bytes* gens, Bytes* mods, std::vector<unsigned>* firsts) {
+void zonetables(const std::vector<Frecord>& records, Bytes* bags, Bytes* gens, Bytes* mods,
+                std::vector<unsigned>* firsts) {
     unsigned g = 0, m = 0, z = 0;
     for (const Frecord& r : records) {
         firsts->push_back(z);
@@ -170,13 +174,12 @@ Bytes makesoundfont(const std::vector<Frecord>& presets = fixturepresets,
     const std::string comment = "Made by the test.";
     const std::string name = "Fixture";
     Bytes content = {'s', 'f', 'b', 'k'};
-    for (const Bytes& l :
-         {list("INFO", {chunk("ifil", version), chunk("INAM", Bytes(name.begin(), name.end() + 1)),
-                        chunk("ICMT", Bytes(comment.begin(), comment.end() + 1))}),
-          chunk("junk", Bytes(7, 0x55)), list("sdta", sdta),
-          list("pdta", {chunk("phdr", phdr), chunk("pbag", pbag), chunk("pmod", pmod), chunk("pgen", pgen),
-                        chunk("inst", inst), chunk("ibag", ibag), chunk("imod", imod), chunk("igen", igen),
-                        chunk("shdr", shdr)})})
+    for (const Bytes& l : {list("INFO", {chunk("ifil", version), chunk("INAM", Bytes(name.begin(), name.end() + 1)),
+                                         chunk("ICMT", Bytes(comment.begin(), comment.end() + 1))}),
+                           chunk("junk", Bytes(7, 0x55)), list("sdta", sdta),
+                           list("pdta", {chunk("phdr", phdr), chunk("pbag", pbag), chunk("pmod", pmod),
+                                         chunk("pgen", pgen), chunk("inst", inst), chunk("ibag", ibag),
+                                         chunk("imod", imod), chunk("igen", igen), chunk("shdr", shdr)})})
         content.insert(content.end(), l.begin(), l.end());
     return chunk("RIFF", content);
 }
@@ -213,8 +216,9 @@ Mevent bank(std::uint32_t tick, int channel, int number) {
     return {tick, {static_cast<std::uint8_t>(0xB0 | channel), 0, static_cast<std::uint8_t>(number)}};
 }
 Mevent note(std::uint32_t tick, int channel, int key, int velocity) {
-    return {tick, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key),
-                   static_cast<std::uint8_t>(velocity)}};
+    return {tick,
+            {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key),
+             static_cast<std::uint8_t>(velocity)}};
 }
 
 std::optional<std::size_t> target(const Zone& zone, std::uint16_t last) {
@@ -416,9 +420,9 @@ TEST(Cutfile, IsAWholeSoundfont) {
     ASSERT_NE(phdr, std::string::npos);
     ASSERT_NE(eop, std::string::npos);
     ASSERT_NE(eos, std::string::npos);
-    EXPECT_EQ(eop, phdr + 8 + 38);       // one preset, then the closing record
-    EXPECT_EQ(b[eop + 24], 1);           // after the kit's one zone
-    EXPECT_EQ(b.size(), eos + 46);       // the last record of the file
+    EXPECT_EQ(eop, phdr + 8 + 38);  // one preset, then the closing record
+    EXPECT_EQ(b[eop + 24], 1);      // after the kit's one zone
+    EXPECT_EQ(b.size(), eos + 46);  // the last record of the file
 }
 
 // A damage done to the fixture's bytes, and what the refusal must say.
@@ -444,10 +448,27 @@ Bytes withsample(std::uint32_t length, std::uint32_t loopstart, std::uint32_t lo
 }
 
 const Damage damages[] = {
-    {"CutShortInTheTables", [] { Bytes b = makesoundfont(); b.resize(b.size() - 30); return b; }, "cut short"},
-    {"CutShortInTheSamples", [] { Bytes b = makesoundfont(); b.resize(contentof(b, "smpl") + 100); return b; },
+    {"CutShortInTheTables",
+     [] {
+         Bytes b = makesoundfont();
+         b.resize(b.size() - 30);
+         return b;
+     },
      "cut short"},
-    {"CutShortInItsHeader", [] { Bytes b = makesoundfont(); b.resize(11); return b; }, "no SoundFont"},
+    {"CutShortInTheSamples",
+     [] {
+         Bytes b = makesoundfont();
+         b.resize(contentof(b, "smpl") + 100);
+         return b;
+     },
+     "cut short"},
+    {"CutShortInItsHeader",
+     [] {
+         Bytes b = makesoundfont();
+         b.resize(11);
+         return b;
+     },
+     "no SoundFont"},
     // The outer size made to agree with the cut, so only the chunks' own
     // sizes tell.
     {"CutShortWithinItsOwnSize",
@@ -522,8 +543,7 @@ const Damage damages[] = {
          return b;
      },
      "pbag table is 27 bytes"},
-    {"LowBitsFewerThanThePoints",
-     [] { return makesoundfont(fixturepresets, fixtureinstruments, fixturesamples, 100); },
+    {"LowBitsFewerThanThePoints", [] { return makesoundfont(fixturepresets, fixtureinstruments, fixturesamples, 100); },
      "sm24 chunk holds 100 bytes"},
     {"NoSoundfont", [] { return Bytes(64, 'x'); }, "no SoundFont"},
     {"SoundfontThree",
@@ -567,15 +587,21 @@ struct Piecedamage {
 
 Bytes goodpiece() { return makepiece({{program(0, 0, 5), note(0, 0, 60, 100), note(480, 0, 62, 100)}}); }
 Bytes piecewith(const Bytes& events) {
-    Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                  static_cast<std::uint8_t>(events.size())};
+    Bytes file = {'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                  1,   1,   0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(events.size())};
     file.insert(file.end(), events.begin(), events.end());
     return file;
 }
 
 const Piecedamage piecedamages[] = {
     {"NoHeader", Bytes(20, 'x'), "no MIDI file"},
-    {"TrackPastTheFile", [] { Bytes b = goodpiece(); b.resize(b.size() - 3); return b; }(), "cut short"},
+    {"TrackPastTheFile",
+     [] {
+         Bytes b = goodpiece();
+         b.resize(b.size() - 3);
+         return b;
+     }(),
+     "cut short"},
     {"NoRunningStatus", piecewith({0, 60, 100}), "no status before it"},
     {"RunningStatusEndsAtAMetaEvent", piecewith({0, 0x90, 60, 100, 0, 0xFF, 0x01, 0, 0, 62, 100}), "no status"},
     {"MetaPastTheTrack", piecewith({0, 0xFF, 0x01, 40, 'a'}), "meta event runs past"},

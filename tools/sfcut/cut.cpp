@@ -237,8 +237,8 @@ Soundfont cutsoundfont(const Soundfont& whole, const std::vector<Pieceevent>& pi
         if (!heard.selected.count(key)) continue;
         const auto notes = heard.notes.find(key);
         Preset kept = p;
-        kept.zones = soundingzones(p.zones, geninstrument, notes == heard.notes.end() ? none : notes->second,
-                                   &instrumentnotes);
+        kept.zones =
+            soundingzones(p.zones, geninstrument, notes == heard.notes.end() ? none : notes->second, &instrumentnotes);
         cut.presets.push_back(std::move(kept));
     }
 

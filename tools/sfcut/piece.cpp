@@ -79,7 +79,8 @@ bool readtrack(const std::uint8_t* data, std::size_t size, std::size_t track, st
             running = 0;
             continue;
         }
-        if (status > 0xF0) return refuse(why, where + " holds status byte " + std::to_string(status) + ", no file's event");
+        if (status > 0xF0)
+            return refuse(why, where + " holds status byte " + std::to_string(status) + ", no file's event");
         std::uint8_t first;
         if (status < 0x80) {
             if (running == 0) return refuse(why, where + " has a data byte with no status before it");
@@ -95,7 +96,8 @@ bool readtrack(const std::uint8_t* data, std::size_t size, std::size_t track, st
             return refuse(why, where + " is cut short in an event");
         if (first > 0x7F || second > 0x7F) return refuse(why, where + " has a data byte over 127");
         const bool sounds = kind == noteon && second > 0;
-        if (sounds || kind == programchange || kind == controlchange) events->push_back({tick, status, first, second, track});
+        if (sounds || kind == programchange || kind == controlchange)
+            events->push_back({tick, status, first, second, track});
     }
     return true;
 }

@@ -38,13 +38,11 @@ bool chunksin(const std::vector<std::uint8_t>& bytes, std::size_t from, std::siz
               std::vector<Chunk>* chunks, std::string* why) {
     std::size_t at = from;
     while (at < to) {
-        if (to - at < 8)
-            return refuse(why, "cut short: " + std::to_string(to - at) + " stray bytes end the " + where);
+        if (to - at < 8) return refuse(why, "cut short: " + std::to_string(to - at) + " stray bytes end the " + where);
         const std::uint32_t size = get32(&bytes[at + 4]);
         if (size > to - at - 8)
             return refuse(why, "cut short: the " + where + "'s chunk " + idtext(&bytes[at]) + " claims " +
-                                   std::to_string(size) + " bytes where " + std::to_string(to - at - 8) +
-                                   " are left");
+                                   std::to_string(size) + " bytes where " + std::to_string(to - at - 8) + " are left");
         chunks->push_back({idtext(&bytes[at]), at + 8, size});
         at += 8 + static_cast<std::size_t>(size);
         if (size % 2 == 1 && at < to) ++at;
@@ -186,8 +184,8 @@ struct Reader {
         for (const Zone& zone : zones)
             for (const Generator& g : zone.generators)
                 if (g.oper == oper && g.amount >= count)
-                    return refuse(why, owner + " names " + what + " " + std::to_string(g.amount) + ", past the last of " +
-                                           std::to_string(count));
+                    return refuse(why, owner + " names " + what + " " + std::to_string(g.amount) +
+                                           ", past the last of " + std::to_string(count));
         return true;
     }
 
@@ -195,8 +193,9 @@ struct Reader {
         std::vector<Chunk> chunks;
         if (!chunksin(bytes, list.at + 4, list.at + list.size, "pdta list", &chunks, why)) return false;
         Table phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
-        if (!table(chunks, "phdr", 38, &phdr) || !table(chunks, "pbag", 4, &pbag) || !table(chunks, "pmod", 10, &pmod) ||
-            !table(chunks, "pgen", 4, &pgen) || !table(chunks, "inst", 22, &inst) || !table(chunks, "ibag", 4, &ibag) ||
+        if (!table(chunks, "phdr", 38, &phdr) || !table(chunks, "pbag", 4, &pbag) ||
+            !table(chunks, "pmod", 10, &pmod) || !table(chunks, "pgen", 4, &pgen) ||
+            !table(chunks, "inst", 22, &inst) || !table(chunks, "ibag", 4, &ibag) ||
             !table(chunks, "imod", 10, &imod) || !table(chunks, "igen", 4, &igen) || !table(chunks, "shdr", 46, &shdr))
             return false;
         if (!headerbags(phdr, 24, pbag, "preset") || !headerbags(inst, 20, ibag, "instrument") ||
