@@ -14,9 +14,9 @@
 #     into the cache beside the Windows one:
 #       ${ORBIVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-~/.cache}/orbivane}/sdl2-<version>-wasm32-emscripten/
 #     and reuses it later; a build cut short (no stamp, written last) is built again;
-#   - it builds soundgen and icongen for this machine in build-web/host/ (the
-#     explosion's synthesiser and the page's icons, which the build runs), then
-#     the game with emcmake in
+#   - it builds soundgen, icongen and sfcut for this machine in build-web/host/
+#     (the explosion's synthesiser, the page's icons and the cutter of the
+#     music's soundfont, which the build runs), then the game with emcmake in
 #     build-web/game/: the page's build, and one for node that the tests
 #     replay recordings with.
 # The page needs no cross-origin isolation, so no threads: it runs from any
@@ -109,12 +109,16 @@ unlock_sdl_cache
 release_epoch
 
 host_soundgen "$host"
-stage "building icongen for the page's icons" cmake --build "$host" --target icongen -j"$jobs"
+stage "building icongen and sfcut, for the page's icons and its soundfont" \
+  cmake --build "$host" --target icongen sfcut -j"$jobs"
+sfcut=$host/tools/sfcut/sfcut
+[ -x "$sfcut" ] || fail "the build of sfcut left no $sfcut"
 
 stage "configuring the game for the browser in build-web/game/" \
   emcmake cmake -S "$root" -B "$game" -DCMAKE_BUILD_TYPE=Release -DORBIVANE_WEB_SDL2="$sdl_prefix" \
     -DORBIVANE_TOOLS=OFF -DORBIVANE_TESTS=OFF -DORBIVANE_BENCH=OFF -DORBIVANE_HOST_SOUNDGEN="$soundgen" \
-    -DORBIVANE_HOST_ICONGEN="$host/tools/icongen/icongen"
+    -DORBIVANE_HOST_ICONGEN="$host/tools/icongen/icongen" \
+    -DORBIVANE_HOST_SFCUT="$sfcut"
 stage "building the game for the browser ($jobs jobs)" cmake --build "$game" -j"$jobs"
 install_page() {
   rm -rf "$folder"

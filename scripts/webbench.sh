@@ -109,6 +109,8 @@ music=("$page"/music-synth.js "$page"/music-worklet.js "$page"/js-synthesizer.wo
   "$page"/*.sf2)
 read -r firstbytes firstpacked <<<"$(weigh "${first[@]}")"
 read -r allbytes allpacked <<<"$(weigh "${first[@]}" "${music[@]}")"
+# Before the soundfont was cut to the game's piece: the whole one in its place.
+read -r wholebytes wholepacked <<<"$(weigh "${first[@]}" "${music[@]/#*.sf2/${WEBBENCH_WHOLE_SOUNDFONT:-/usr/share/sounds/sf2/TimGM6mb.sf2}}")"
 
 # --- The first frame --------------------------------------------------------
 say "the first frame: headless Chromium launched $launches times on cores 0 and 1 (taskset), about 3 s each"
@@ -147,6 +149,7 @@ num() { [[ "${1:-}" =~ ^[-+]?[0-9]+(\.[0-9]+)?$ ]]; }
 atmost() { num "$1" && awk -v x="$1" -v l="$2" 'BEGIN {exit !(x <= l)}' && echo ok || echo short; }
 firstmb=$(awk -v a="${firstpacked:--}" 'BEGIN {printf "%.3f", a / 1e6}')
 num "${firstpacked:-}" || firstmb=-
+allmb=$(num "${allpacked:-}" && awk -v a="$allpacked" 'BEGIN {printf "%.3f", a / 1e6}' || echo -)
 # ms per frame of processor time: seconds * 1000 / frames.
 perframe() { num "${1:-}" && num "${2:-}" && [ "$2" -gt 0 ] && awk -v c="$1" -v f="$2" 'BEGIN {printf "%.2f", c * 1000 / f}' || echo -; }
 fps() { num "${1:-}" && awk -v f="$1" -v s="$seconds" 'BEGIN {printf "%.0f", f / s}' || echo -; }
@@ -181,7 +184,8 @@ printf '%-44s %-34s %-22s %s\n' "--------------------------------------------" "
 row() { printf '%-44s %-34s %-22s %s\n' "$1" "$2" "$3" "$4"; }
 row "page to its first frame, gzip -9" "${firstpacked:--} bytes (${firstbytes:--} raw)" "<= 1 MB (10^6 bytes)" \
   "$(atmost "$firstmb" 1)"
-row "page with its music, gzip -9" "${allpacked:--} bytes (${allbytes:--} raw)" "(reported)" "-"
+row "page with its music, gzip -9" "${allpacked:--} bytes (${allbytes:--} raw)" "<= 1.5 MB (1.5*10^6)" "$(atmost "$allmb" 1.5)"
+row "  before the soundfont's cut, gzip -9" "${wholepacked:--} bytes (${wholebytes:--} raw)" "(reported)" "-"
 row "navigation to first frame, 2 cores" "${navs} s (median of ${measured:-0})" "<= 1.5 s" "$(atmost "$navs" 1.5)"
 row "navigation to first frame, offline, 2 cores" "${offlines} s (median of $(grep -c '^offline ' \
   "$build/webbench-offline.txt" || true))" "(reported)" "-"

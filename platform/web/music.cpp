@@ -49,7 +49,8 @@ EM_JS(void, webmusicmake, (), {
     // Everything the music needs, beside the page: FluidSynth in
     // WebAssembly, js-synthesizer's worklet, and the game's own scripts.
     var scripts = [ "libfluidsynth-2.4.6.js", "js-synthesizer.worklet.js", "music-synth.js", "music-worklet.js" ];
-    var soundfontfile = "TimGM6mb.sf2";
+    // The General MIDI soundfont cut at build time to what the piece plays.
+    var soundfontfile = "TimGM6mb-cut.sf2";
     var start = function() {
         var loaded = scripts.reduce(function(before, script) {
             return before.then(function() { return context.audioWorklet.addModule(script); });
@@ -96,7 +97,7 @@ EM_JS(void, webmusicmake, (), {
                 });
     };
     // After the first frame: the page's first picture does not wait for
-    // 6 MB of soundfont. The game draws in the browser's animation frames:
+    // the soundfont and the synthesiser. The game draws in the browser's animation frames:
     // the second one's callback runs once the first has been shown.
     requestAnimationFrame(function() { requestAnimationFrame(function() { setTimeout(start, 0); }); });
 });

@@ -36,7 +36,7 @@ install(FILES $<TARGET_FILE:orbivane> $<TARGET_FILE_DIR:orbivane>/orbivane.wasm 
 # fetched by the page beside it.
 set(webmusicfolder ${CMAKE_CURRENT_BINARY_DIR}/pagemusic)
 orbivane_web_soundfiles(orbivane_web_music ${webmusicfolder})
-install(DIRECTORY ${webmusicfolder}/ DESTINATION .)
+install(FILES ${orbivane_web_music_files} DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright DESTINATION . RENAME copyright.txt)
 

@@ -26,6 +26,13 @@ case $reader in
                mothershipdamaged explosion missile myfont ;;
   newfont) seed myfont ufo ;;
   recording) cp "$root/tests/replay/wholegame.replay" "$root/tests/replay/wholegame-format1.replay" "$scratch/seeds/" ;;
+  # The page's soundfont, cut by this build's sfcut, with the game's piece:
+  # the soundfont's length in four bytes, the soundfont, then the piece.
+  sfcut)
+    "$build/tools/sfcut/sfcut" /usr/share/sounds/sf2/TimGM6mb.sf2 "$root/assets/music.mid" "$scratch/cut.sf2" >/dev/null &&
+      python3 -c 'import struct, sys; f = open(sys.argv[1], "rb").read(); m = open(sys.argv[2], "rb").read()
+sys.stdout.buffer.write(struct.pack("<I", len(f)) + f + m)' "$scratch/cut.sf2" "$root/assets/music.mid" \
+      >"$scratch/seeds/cut-and-piece" || echo "fuzz: no soundfont to seed sfcut with; the corpus alone" ;;
   *) echo "no reader $reader" >&2; exit 2 ;;
 esac
 cp -r "$root/tests/fuzz/corpus/$reader"/. "$scratch/corpus"/ 2>/dev/null || true

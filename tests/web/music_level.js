@@ -3,23 +3,31 @@
 // the game's piece: a round plays at the desktop's level, -26.2 dBFS RMS
 // within half a decibel, the player goes back to the start at 64.0 s, and
 // no tenth of a second of two rounds and a bit is silent, the seam included.
-//   node music_level.js PACKAGES MUSICSYNTH SOUNDFONT PIECE
+// Given the whole soundfont the page's was cut from, the piece is rendered
+// with it too, beside, and the two must agree on every sample: the cut keeps
+// every preset, zone and sample the piece sounds, each sample's points whole.
+//   node music_level.js PACKAGES MUSICSYNTH SOUNDFONT PIECE [WHOLESOUNDFONT]
 // Exits 77, with one line, when js-synthesizer cannot be had.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 
-const [packages, musicsynth, soundfontfile, piecefile] = process.argv.slice(2).map((a) => path.resolve(a));
+const [packages, musicsynth, soundfontfile, piecefile, wholefile] = process.argv.slice(2).map((a) => path.resolve(a));
 const synthesizerdir = path.join(packages, 'node_modules', 'js-synthesizer');
 if (!fs.existsSync(path.join(synthesizerdir, 'package.json'))) {
     console.log(`skipped: js-synthesizer is not installed in ${packages} (npm could not fetch it)`);
     process.exit(77);
 }
-for (const file of [soundfontfile, piecefile]) {
+for (const file of [piecefile, wholefile || soundfontfile]) {
     if (!fs.existsSync(file)) {
         console.log(`skipped: ${file} is missing`);
         process.exit(77);
     }
+}
+// The cut is made from the whole soundfont at hand: missing, it failed.
+if (!fs.existsSync(soundfontfile)) {
+    console.log(`FAULT: ${soundfontfile} was not made from ${wholefile}`);
+    process.exit(1);
 }
 
 const libfluidsynth = require(path.join(synthesizerdir, 'libfluidsynth'));
@@ -55,6 +63,13 @@ async function main() {
     const synth = music.makesynth(JSSynth, rate);
     await synth.loadSFont(arraybuffer(soundfontfile));
     await music.playforever(synth, arraybuffer(piecefile));
+    // The same piece with the whole soundfont, rendered block for block beside.
+    let whole = null;
+    if (wholefile) {
+        whole = music.makesynth(JSSynth, rate);
+        await whole.loadSFont(arraybuffer(wholefile));
+        await music.playforever(whole, arraybuffer(piecefile));
+    }
 
     // Two rounds and a second, with the player's position after each block:
     // where it goes back, a round has ended.
@@ -62,11 +77,22 @@ async function main() {
     const left = new Float32Array(frames), right = new Float32Array(frames);
     const roundends = [];
     let lasttick = -1;
+    const wholeleft = new Float32Array(block), wholeright = new Float32Array(block);
+    let differing = 0, firstdiffering = -1, largest = 0;
     for (let at = 0; at < frames; at += block) {
         synth.render([left.subarray(at, at + block), right.subarray(at, at + block)]);
         const tick = await synth.retrievePlayerCurrentTick();
         if (tick < lasttick) roundends.push(at + block);
         lasttick = tick;
+        if (!whole) continue;
+        whole.render([wholeleft, wholeright]);
+        for (let i = 0; i < block; ++i) {
+            const d = Math.max(Math.abs(left[at + i] - wholeleft[i]), Math.abs(right[at + i] - wholeright[i]));
+            if (d === 0) continue;
+            if (firstdiffering < 0) firstdiffering = at + i;
+            ++differing;
+            largest = Math.max(largest, d);
+        }
     }
 
     let run = 0, worst = 0, worstat = 0;
@@ -98,6 +124,15 @@ async function main() {
     }
     console.log(`longest quiet ${(1000 * worst / rate).toFixed(1)} ms, ending at ${(worstat / rate).toFixed(3)} s`);
     if (worst >= longestquiet) faults.push(`${(1000 * worst / rate).toFixed(1)} ms of silence`);
+    if (whole) {
+        if (differing === 0) {
+            console.log(`the cut and the whole soundfont agree on every sample of ${(frames / rate).toFixed(1)} s`);
+        } else {
+            faults.push(`the cut and the whole soundfont differ on ${differing} of ${frames} frames, first at ` +
+                        `${(firstdiffering / rate).toFixed(4)} s, by up to ${largest.toExponential(3)}`);
+        }
+        whole.close();
+    }
     synth.close();
     for (const fault of faults) console.log(`FAULT: ${fault}`);
     process.exit(faults.length === 0 ? 0 : 1);

@@ -155,7 +155,7 @@ async function play(page) {
   const credits = await page.evaluate(async () => Promise.all([...document.querySelectorAll('#below a')].map(
       async (a) => [a.getAttribute('href'), (await fetch(a.href)).status])));
   for (const licence of ['LICENSE.txt', 'copyright.txt', 'fluidsynth-LICENSE.txt', 'js-synthesizer-LICENSE.txt',
-                         'TimGM6mb-copyright.txt']) {
+                         'TimGM6mb-copyright.txt', 'GPL-2.txt']) {
     const link = credits.find(([href]) => href === licence);
     if (!link) fail(`the page's credits do not link ${licence}`);
     else if (link[1] !== 200) fail(`the page's credits link ${licence}, which answers ${link[1]}`);

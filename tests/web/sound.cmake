@@ -1,8 +1,9 @@
 # The page's sound and music, rendered offline and held to the desktop's
 # levels. Labelled web. web_sound_build (a fixture) installs the page's
-# pinned js-synthesizer and builds the page's sound services with
-# emscripten into sound/ here; each test skips, with one line, where node,
-# emscripten, Chromium or the package cannot be had.
+# pinned js-synthesizer, cuts the soundfont with this build's sfcut and
+# builds the page's sound services with emscripten into sound/ here; each
+# test skips, with one line, where node, emscripten, Chromium or the
+# package cannot be had.
 find_program(ORBIVANE_NODE node)
 find_program(ORBIVANE_CHROMIUM NAMES chromium chromium-browser)
 set(soundwork ${CMAKE_CURRENT_BINARY_DIR}/sound)
@@ -14,12 +15,15 @@ target_link_libraries(sound_desktop PRIVATE orbivane_platform_sdl PkgConfig::SDL
 
 if(ORBIVANE_NODE)
   add_test(NAME web_sound_build
-           COMMAND bash ${soundsource}/sound_build.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${soundwork})
+           COMMAND bash ${soundsource}/sound_build.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${soundwork}
+                   $<TARGET_FILE:sfcut>)
   set_tests_properties(web_sound_build PROPERTIES FIXTURES_SETUP websound)
+  # The music with the soundfont the page fetches, cut to the piece, held to
+  # the desktop's level, gapless, and sample for sample the whole one's.
   add_test(NAME web_music_level
            COMMAND ${ORBIVANE_NODE} ${soundsource}/music_level.js ${soundwork}/packages
-                   ${CMAKE_SOURCE_DIR}/platform/web/page/music-synth.js /usr/share/sounds/sf2/TimGM6mb.sf2
-                   ${CMAKE_SOURCE_DIR}/assets/music.mid)
+                   ${CMAKE_SOURCE_DIR}/platform/web/page/music-synth.js ${soundwork}/page/TimGM6mb-cut.sf2
+                   ${CMAKE_SOURCE_DIR}/assets/music.mid /usr/share/sounds/sf2/TimGM6mb.sf2)
   add_test(NAME web_explosion_level
            COMMAND ${ORBIVANE_NODE} ${soundsource}/sound_page_test.js explosion ${soundwork}/page
                    "${ORBIVANE_CHROMIUM}" ${soundwork}/packages $<TARGET_FILE:sound_desktop>)

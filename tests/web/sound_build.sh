@@ -3,12 +3,13 @@
 #   page/      the page's sound and music services built for the browser
 #              (sound_page.js), with the game's piece, and beside them the
 #              music's files as the web build puts them there
-#              (platform/web/sound.cmake, built in files/)
+#              (platform/web/sound.cmake, built in files/), the soundfont
+#              cut by SFCUT, the build's own
 # Says in one line what could not be had, and leaves its part out: the
 # tests that need it then skip.
-#   bash sound_build.sh SOURCE BUILD OUT
+#   bash sound_build.sh SOURCE BUILD OUT SFCUT
 set -u
-source=$1 build=$2 out=$3
+source=$1 build=$2 out=$3 sfcut=$4
 mkdir -p "$out/page"
 
 # The music's files, as the web build puts them beside its page.
@@ -16,7 +17,8 @@ echo "Installing the page's pinned js-synthesizer and putting the music's files 
 rm -rf "$out/packages"
 if ! command -v npm >/dev/null; then
     echo "no npm: js-synthesizer cannot be had"
-elif ! cmake -S "$source/tests/web/soundpage" -B "$out/files" -DPAGE="$out/page" >"$out/files.log" 2>&1 ||
+elif ! cmake -S "$source/tests/web/soundpage" -B "$out/files" -DPAGE="$out/page" -DORBIVANE_HOST_SFCUT="$sfcut" \
+        >"$out/files.log" 2>&1 ||
         ! cmake --build "$out/files" >>"$out/files.log" 2>&1; then
     echo "the music's files could not be had, js-synthesizer or the soundfont (see $out/files.log)"
 else

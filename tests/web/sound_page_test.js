@@ -42,11 +42,11 @@ if (['music', 'live', 'wake', 'nosoundfont'].includes(which) && !fs.existsSync(p
     skip('js-synthesizer is not installed (npm could not fetch it)');
 
 // What the server withholds from the page, by case.
-const withheld = { nosynth: 'libfluidsynth-2.4.6.js', nosoundfont: 'TimGM6mb.sf2' };
+const withheld = { nosynth: 'libfluidsynth-2.4.6.js', nosoundfont: 'TimGM6mb-cut.sf2' };
 // What the page must then say, once.
 const missing = {
     nosynth: /^warn: orbivane: no synthesiser plays the music \(.*\); the game plays without it$/,
-    nosoundfont: /^warn: orbivane: no soundfont to play the music with \(TimGM6mb.sf2: .*\); the game plays without it$/,
+    nosoundfont: /^warn: orbivane: no soundfont to play the music with \(TimGM6mb-cut.sf2: .*\); the game plays without it$/,
 };
 
 // What the browser's console showed during the last page's run.
@@ -266,7 +266,7 @@ async function reference(frames) {
     await JSSynth.waitForReady();
     JSSynth.disableLogging();
     const synth = music.makesynth(JSSynth, rate);
-    await synth.loadSFont(load('TimGM6mb.sf2'));
+    await synth.loadSFont(load('TimGM6mb-cut.sf2'));
     await music.playforever(synth, load('music.mid'));
     const left = new Float32Array(frames), right = new Float32Array(frames);
     for (let at = 0; at < frames; at += 128)
