@@ -36,3 +36,7 @@ orbivane_web_soundfiles(orbivane_web_music ${webmusicfolder})
 install(DIRECTORY ${webmusicfolder}/ DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/copyright DESTINATION . RENAME copyright.txt)
+# The page's replays (page/replays.js) write into the page's file system and
+# hand the game a recording to watch by name.
+target_link_options(orbivane PRIVATE -sEXPORTED_RUNTIME_METHODS=FS,ccall)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/web/page/replays.js DESTINATION .)

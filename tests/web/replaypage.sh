@@ -1,0 +1,83 @@
+# The page's replays in headless Chromium (replaypage.js), each recording's
+# line held to the Linux game's own headless line for the same file:
+#   replaypage.sh NPMFOLDER address|button|drop FILE...  each recording watched
+#                                    in the page to its end, handed over by
+#                                    ?replay=, the file button or a drop
+#   replaypage.sh NPMFOLDER saved     a game played by keys, left, saved by the
+#                                    page's button, played on, left and saved
+#                                    again: both replay on Linux, status 0
+#   replaypage.sh NPMFOLDER damaged FILE  files that are no recording (one cut
+#                                    from FILE, one with a byte changed, the page
+#                                    itself): the game's own message, and play goes on
+#   replaypage.sh NPMFOLDER options   ?mute, ?scale=N, values refused, a ?replay= that fails
+source "$(dirname "$0")/weblib.sh"
+: "${ORBIVANE:?the Linux game}" "${ORBIVANE_ASSETS:?assets folder}"
+npmfolder=${1:?where the npm packages of the tests are}
+what=${2:?which test}
+shift 2
+chromium=${CHROMIUM:-$(command -v chromium || true)}
+[ -n "$chromium" ] || notool chromium
+[ -f "$WEB_DIST/index.html" ] && [ -f "$WEB_DIST/orbivane.wasm" ] ||
+  skip "no page in $WEB_DIST (scripts/web.sh makes it)"
+[ -d "$npmfolder/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed in $npmfolder"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cases=$scratch/cases
+: >"$cases"
+
+# linux_replay FILE: the Linux game's headless replay of FILE, from its
+# assets; LINE (standard output and error), STATUS.
+linux_replay() {
+  LINE=$(cd "$ORBIVANE_ASSETS" && env -u DISPLAY timeout 60 "$ORBIVANE" --replay "$1" --headless 2>&1)
+  STATUS=$?
+}
+
+case $what in
+  address | button | drop)
+    for file in "$@"; do
+      linux_replay "$file"
+      [ $STATUS -eq 0 ] || fail "the Linux game replays $file with status $STATUS: $LINE"
+      printf '%s\t%s\n' "$file" "$LINE" >>"$cases"
+    done
+    ;;
+  damaged)
+    source=${1:?a recording to damage}
+    head -c 40 "$source" >"$scratch/cut short.replay"
+    cp "$source" "$scratch/one byte changed.replay"
+    printf '\x55' | dd of="$scratch/one byte changed.replay" bs=1 seek=5000 conv=notrunc status=none
+    cp "$WEB_DIST/index.html" "$scratch/index.html"
+    : >"$scratch/empty.replay"
+    for file in "$scratch/cut short.replay" "$scratch/one byte changed.replay" "$scratch/index.html" \
+      "$scratch/empty.replay"; do
+      # The Linux game's own words for it, with the name as the player gave it.
+      linux_replay "$file"
+      [ $STATUS -eq 2 ] || fail "the Linux game replays $file with status $STATUS, not 2: $LINE"
+      prefix="orbivane: cannot replay $file: "
+      [ "${LINE#"$prefix"}" != "$LINE" ] || fail "the Linux game refuses $file with '$LINE'"
+      printf '%s\tcannot replay %s: %s\n' "$file" "$(basename "$file")" "${LINE#"$prefix"}" >>"$cases"
+    done
+    ;;
+  saved | options) ;;
+  *) fail "no test named $what" ;;
+esac
+
+CHROMIUM=$chromium NODE_PATH=$npmfolder/node_modules timeout 280 \
+  node "$(dirname "$0")/replaypage.js" "$WEB_DIST" "$what" "$cases" "$scratch/downloads" || exit 1
+
+if [ "$what" = saved ]; then
+  # Both saves of the one game replay on Linux with every hash agreeing, as
+  # a game left; the second, played on after the first, runs longer.
+  ticks=()
+  for n in 1 2; do
+    file=$(compgen -G "$scratch/downloads/$n/*.replay" | head -n 1)
+    [ -n "$file" ] || fail "no saved replay in downloads/$n"
+    linux_replay "$file"
+    [ $STATUS -eq 0 ] || fail "the Linux game replays the page's save $n with status $STATUS: $LINE"
+    [[ $LINE =~ ^([1-9][0-9]*)\ ticks,\ health\ [0-9]+%,\ left$ ]] ||
+      fail "the Linux game replays the page's save $n as '$LINE', not a game left"
+    ticks+=("${BASH_REMATCH[1]}")
+    echo "the page's save $n, $(basename "$file"), replayed on Linux: '$LINE', status 0"
+  done
+  [ "${ticks[1]}" -gt "${ticks[0]}" ] ||
+    fail "the game played on after its first save holds ${ticks[1]} ticks, not more than the first's ${ticks[0]}"
+fi
