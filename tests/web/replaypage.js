@@ -155,6 +155,35 @@ async function pick(page, file) {
   await chooser.accept([file]);
 }
 
+// While a dropped recording plays, P pauses it, no tick running while
+// paused, and P resumes; Escape goes back to the menu, and Play goes on
+// with the replay. None of it may change the replayed game.
+async function paused(page, what) {
+  if (!await waitstate(page, 1, `${what}: the replay in play`)) return false;
+  await page.waitForFunction(() => Module._orbivane_shownticksdue() >= 640, {timeout: 10000, polling: 5});
+  await page.keyboard.press('p');
+  if (!await waitstate(page, 2, `${what}: P in the replay`)) return false;
+  // The game draws a frame only when what it shows changes: paused, twenty
+  // of the page's frames later it has drawn none, so no tick ran.
+  const due = await page.evaluate(() => Module._orbivane_shownticksdue());
+  const frames = await page.evaluate(() => Module.framesshown());
+  await page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const next = () => (++n >= 20 ? resolve() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }));
+  const later = await page.evaluate(() => Module.framesshown());
+  if (later !== frames) fail(`${what}: paused, the game drew ${later - frames} frames`);
+  await page.keyboard.press('p');
+  if (!await waitstate(page, 1, `${what}: P again`)) return false;
+  await page.keyboard.press('Escape');
+  if (!await waitstate(page, 0, `${what}: Escape in the replay`)) return false;
+  await page.keyboard.press('Enter');
+  if (!await waitstate(page, 1, `${what}: Play after Escape`)) return false;
+  console.log(`${what}: paused at ${due} ticks due and resumed by P, left by Escape, gone on with by Play`);
+  return true;
+}
+
 // Each case's recording watched to its end, handed over the scenario's
 // way; the page's line must be the Linux game's headless line.
 async function watch(how) {
@@ -163,7 +192,10 @@ async function watch(how) {
     const query = how === 'address' ? '?replay=cases/' + encodeURIComponent(path.basename(c.file)) : '';
     await withpage(query, true, async (page) => {
       if (how === 'button') await pick(page, c.file);
-      if (how === 'drop') await drop(page, c.file);
+      if (how === 'drop') {
+        await drop(page, c.file);
+        if (!await paused(page, what)) return;
+      }
       const line = await endline(page, what);
       if (line === null) return;
       if (line !== c.line) fail(`${what}: the page says '${line}', the Linux game '${c.line}'`);
