@@ -279,6 +279,9 @@ async function damaged(page) {
   for (const [i, c] of cases.entries()) {
     const how = i % 2 === 0 ? 'dropped' : 'picked';
     const was = await state(page);
+    // Cleared, so that a file refused in the same words as the one before
+    // is seen refused anew.
+    await page.evaluate(() => { document.getElementById('replayline').textContent = ''; });
     if (how === 'dropped') await drop(page, c.file);
     else await pick(page, c.file);
     try {

@@ -8,7 +8,8 @@
 #                                    again: both replay on Linux, status 0
 #   replaypage.sh NPMFOLDER damaged FILE  files that are no recording (one cut
 #                                    from FILE, one with a byte changed, the page
-#                                    itself): the game's own message, and play goes on
+#                                    itself, empty, too large): the game's own
+#                                    message, and play goes on
 #   replaypage.sh NPMFOLDER options   ?mute, ?scale=N, values refused, a ?replay= that fails
 source "$(dirname "$0")/weblib.sh"
 : "${ORBIVANE:?the Linux game}" "${ORBIVANE_ASSETS:?assets folder}"
@@ -47,8 +48,13 @@ case $what in
     printf '\x55' | dd of="$scratch/one byte changed.replay" bs=1 seek=5000 conv=notrunc status=none
     cp "$WEB_DIST/index.html" "$scratch/index.html"
     : >"$scratch/empty.replay"
+    # Larger than any recording: one the game looks at and turns away, and
+    # one the page turns away in the game's words without reading it.
+    head -c 2228481 /dev/zero >"$scratch/too large.replay"
+    head -c $((16 * 1024 * 1024 + 1)) /dev/zero >"$scratch/huge.replay"
+    # Dropped and picked in turn: the large ones are picked, by their path.
     for file in "$scratch/cut short.replay" "$scratch/one byte changed.replay" "$scratch/index.html" \
-      "$scratch/empty.replay"; do
+      "$scratch/too large.replay" "$scratch/empty.replay" "$scratch/huge.replay"; do
       # The Linux game's own words for it, with the name as the player gave it.
       linux_replay "$file"
       [ $STATUS -eq 2 ] || fail "the Linux game replays $file with status $STATUS, not 2: $LINE"
