@@ -268,6 +268,19 @@ async function saved(page, browser) {
   await page.keyboard.press('Escape');
   if (!await waitstate(page, 0, 'Escape in play again')) return;
   await savegame(page, browser, path.join(downloads, '2'));
+  // Exit ends the game; what it recorded may still be saved.
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Enter');
+  try {
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The game has ended'),
+                               {timeout: 10000, polling: 20});
+  } catch (e) {
+    fail(`Exit chosen, the page says '${await page.$eval('#status', (e) => e.textContent)}'`);
+    return;
+  }
+  await new Promise((r) => setTimeout(r, 300));
+  if (!await savebutton(page)) fail('once the game has ended by Exit, the page no longer offers to save its replay');
+  else console.log('Exit ends the game; the button still offers its replay');
 }
 
 // Files that are no recording, each dropped or picked in turn, in play and

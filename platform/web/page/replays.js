@@ -15,13 +15,11 @@
   // it in the game's words without reading it into memory.
   var mostread = 16 * 1024 * 1024, mostrecording = 2228480;
 
-  var below = document.getElementById('below');
-  // The line keeps its room when empty, and the save button comes after
-  // the others: nothing moves under the pointer as either comes and goes.
-  var line = document.createElement('p');
-  line.id = 'replayline';
-  line.style.minHeight = '1.2em';
-  var controls = document.createElement('p');
+  // The buttons stand at the end of the line of controls, the save button
+  // last, and the replay's line below it, shown only once there is
+  // something to say: a player who uses none of it gets the page's room
+  // for the picture as it was, and nothing moves under the pointer as the
+  // save button comes and goes.
   var save = document.createElement('button');
   save.id = 'savereplay';
   save.textContent = 'Save the replay';
@@ -29,17 +27,23 @@
   var watch = document.createElement('button');
   watch.id = 'watchreplay';
   watch.textContent = 'Watch a replay…';
+  watch.title = 'Pick a recording to watch, or drop one on the page';
   var picker = document.createElement('input');
   picker.id = 'replayfile';
   picker.type = 'file';
   picker.accept = '.replay';
   picker.hidden = true;
-  controls.append(watch, picker, ' or drop a recording on the page. ', save);
-  below.insertBefore(controls, below.firstChild);
-  below.insertBefore(line, below.firstChild);
+  var anchor = document.getElementById('fullscreen');
+  var controls = anchor ? anchor.parentNode : document.getElementById('below').appendChild(document.createElement('p'));
+  controls.append(' ', watch, picker, ' ', save);
+  var line = document.createElement('p');
+  line.id = 'replayline';
+  line.hidden = true;
+  controls.after(line);
 
   function say(text) {
     line.textContent = text;
+    line.hidden = text === '';
   }
 
   // --- The address's options ----------------------------------------------
@@ -77,12 +81,16 @@
 
   // --- Watching -----------------------------------------------------------
 
-  var running = false;
+  var running = false, ended = false;
   var waiting = null;  // a recording handed over before the game runs
 
   // Hands the recording's bytes to the game, which watches it from its next
   // frame or says why it cannot.
   function offer(bytes, name) {
+    if (ended) {
+      say('cannot replay ' + name + ': the game has ended; load the page again to watch it');
+      return;
+    }
     if (!running) {
       waiting = {bytes: bytes, name: name};
       return;
@@ -108,6 +116,16 @@
   Module.replayline = function (text) {
     console.log('orbivane: replay: ' + text);
     say(text);
+  };
+
+  // Once the game has ended (Exit), its file stays whole and may still be
+  // saved; nothing is asked of the game any more.
+  var wasexit = Module.onExit;
+  Module.onExit = function () {
+    lookatrecording(0);
+    running = false;
+    ended = true;
+    if (wasexit) wasexit.apply(this, arguments);
   };
 
   var wasinit = Module.onRuntimeInitialized;
@@ -189,9 +207,9 @@
   // The button stands while no game is in play and the file holds a game the
   // game has summed up (lost, won or left); it saves the file as it is.
   var seen = null, endedat = null, ready = null;
-  function lookatrecording() {
+  function lookatrecording(shown) {
     if (!running || typeof Module._orbivane_shownstate !== 'function') return;
-    var state = Module.gamestate();
+    var state = shown === undefined ? Module.gamestate() : shown;
     var inplay = state === 1 || state === 2;
     var stamp = null;
     try {
@@ -212,7 +230,7 @@
     }
     save.hidden = inplay || ready === null;
   }
-  window.setInterval(lookatrecording, 100);
+  window.setInterval(function () { lookatrecording(); }, 100);
 
   save.addEventListener('click', function () {
     if (ready === null) return;
