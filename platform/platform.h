@@ -157,8 +157,14 @@ bool takeofferedreplay(std::string* path, std::string* name);
 // What a recording being watched came to, in the headless check's words,
 // when it ends or parts, or why one handed over cannot be watched: a page
 // shows it beside the picture. The desktop keeps nothing of it: its
-// standard error says what it needs to.
-void showreplayline(const std::string& line);
+// standard error says what it needs to. How it stands:
+enum class Replayline {
+    agreed,   // the replay has ended, agreeing with its recording at every hash and in its summary
+    parted,   // the replay has ended, parted from its recording
+    refused,  // the recording handed over cannot be watched
+    note,     // said as it plays on: where it parts, that its models differ
+};
+void showreplayline(const std::string& line, Replayline stands);
 
 // ===== Keys and pads (sdl_input.cpp)
 

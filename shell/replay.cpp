@@ -177,7 +177,7 @@ void checkhash() {
         const std::string line = "the replay parts from the recording between ticks " + std::to_string(p.agreed) +
                                  " and " + std::to_string(p.differed) + "; it plays on";
         std::fprintf(stderr, "orbivane: %s\n", line.c_str());
-        showreplayline(line);
+        showreplayline(line, Replayline::note);
     }
 }
 
@@ -282,7 +282,7 @@ void beginreplay() {
     p.on = true;
     if (!p.headless && p.recording.format >= 2 && p.recording.models != modelsdigest()) {
         std::fprintf(stderr, "orbivane: %s; it plays on\n", partingline().c_str());
-        showreplayline(partingline() + "; it plays on");
+        showreplayline(partingline() + "; it plays on", Replayline::note);
     }
     gamestate = stateplaying;
 }
@@ -298,7 +298,7 @@ void watchofferedreplay() {
     if (!read.fault.empty()) {
         const std::string line = "cannot replay " + name + ": " + read.fault;
         std::fprintf(stderr, "orbivane: %s\n", line.c_str());
-        showreplayline(line);
+        showreplayline(line, Replayline::refused);
         return;
     }
     // A game in play or paused is left as Escape leaves it, its recording
@@ -357,7 +357,8 @@ Summary summarynow() {
 void endreplay() {
     // Judged before the world is reset for the menu; a page shows it.
     int status = 0;
-    showreplayline(verdict(gameversion(), &status));
+    const std::string line = verdict(gameversion(), &status);
+    showreplayline(line, status == 0 ? Replayline::agreed : Replayline::parted);
     replay().on = false;
     // A recording cut short ends where its file does: the menu, as a game left.
     if (replay().recording.cut) {

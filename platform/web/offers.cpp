@@ -33,12 +33,17 @@ bool takeofferedreplay(std::string* path, std::string* name) {
     return true;
 }
 
-void showreplayline(const std::string& line) {
+// The page's script is handed the line and how it stands, by name.
+void showreplayline(const std::string& line, Replayline stands) {
     if (headless) return;
+    const char* how = stands == Replayline::agreed ? "agreed"
+                      : stands == Replayline::parted ? "parted"
+                      : stands == Replayline::refused ? "refused"
+                                                      : "note";
     EM_ASM(
         {
             if (typeof Module !== 'undefined' && typeof Module['replayline'] === 'function')
-                Module['replayline'](UTF8ToString($0));
+                Module['replayline'](UTF8ToString($0), UTF8ToString($1));
         },
-        line.c_str());
+        line.c_str(), how);
 }

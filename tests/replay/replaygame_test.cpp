@@ -750,9 +750,10 @@ TEST_P(HandedOver, IsWatchedAfterThePlayersGameIsLeft) {
         EXPECT_EQ(c.status, 1);
         ASSERT_EQ(fake::replaylines.size(), 2u);
         EXPECT_EQ(fake::replaylines[0], parting(4992, 5056) + "; it plays on");
+        EXPECT_EQ(fake::replaystands, (std::vector<Replayline>{Replayline::note, Replayline::parted}));
     } else {
         EXPECT_EQ(c.status, 0);
-        EXPECT_EQ(fake::replaylines.size(), 1u);
+        EXPECT_EQ(fake::replaystands, std::vector<Replayline>{Replayline::agreed});
     }
     std::remove(handed.c_str());
 }
@@ -775,6 +776,7 @@ TEST_F(Replaying, AFileHandedOverThatIsNoRecordingLeavesTheGameAsItWas) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "orbivane: cannot replay mine.replay: it is not an Orbivane recording\n");
     EXPECT_EQ(fake::replaylines, std::vector<std::string>{"cannot replay mine.replay: it is not an Orbivane recording"});
+    EXPECT_EQ(fake::replaystands, std::vector<Replayline>{Replayline::refused});
     EXPECT_FALSE(replaying());
     EXPECT_EQ(gamestate, stateplaying);
     EXPECT_EQ(physicsactual, 200);

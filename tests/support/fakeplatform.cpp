@@ -30,6 +30,7 @@ int steps = 0;
 int shownstate = -1;
 std::vector<std::string> offered;
 std::vector<std::string> replaylines;
+std::vector<Replayline> replaystands;
 
 void reset() {
     heldkeys.clear();
@@ -58,6 +59,7 @@ void reset() {
     shownstate = -1;
     offered.clear();
     replaylines.clear();
+    replaystands.clear();
 }
 }  // namespace fake
 
@@ -169,7 +171,10 @@ bool takeofferedreplay(std::string* path, std::string* name) {
     return true;
 }
 
-void showreplayline(const std::string& line) { fake::replaylines.push_back(line); }
+void showreplayline(const std::string& line, Replayline stands) {
+    fake::replaylines.push_back(line);
+    fake::replaystands.push_back(stands);
+}
 
 bool threadsrun() { return !fake::nothreads; }
 

@@ -5,8 +5,9 @@
 // page's address options.
 //   node replaypage.js PAGEFOLDER SCENARIO CASES DOWNLOADS
 // SCENARIO is address, button, drop (watch each case's file that way),
-// saved, damaged or options. CASES is a file of lines FILE<tab>LINE: the
-// recording and the line the page must show for it. A saved game goes to
+// saved, damaged or options. CASES is a file of lines FILE<tab>LINE<tab>HOW:
+// the recording, the line the page must show for it and how that line
+// stands (agreed, parted, refused). A saved game goes to
 // DOWNLOADS/1/, the same game played on and saved again to DOWNLOADS/2/.
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
@@ -20,8 +21,8 @@ const [folder, scenarioname, casesfile, downloads] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const cases = casesfile && fs.existsSync(casesfile)
   ? fs.readFileSync(casesfile, 'utf8').split('\n').filter((l) => l !== '').map((l) => {
-    const [file, line] = l.split('\t');
-    return {file: file, line: line};
+    const [file, line, stands] = l.split('\t');
+    return {file: file, line: line, stands: stands};
   })
   : [];
 
@@ -112,7 +113,9 @@ async function withpage(query, fast, run) {
 }
 
 const state = (page) => page.evaluate(() => Module.gamestate());
-const replayline = (page) => page.evaluate(() => document.getElementById('replayline').textContent);
+// The game's words in the page's replay line, and how the line stands.
+const replayline = (page) => page.evaluate(() => document.getElementById('replaytext').textContent);
+const stands = (page) => page.evaluate(() => document.getElementById('replayline').dataset.stands);
 const waitstate = (page, want, what) => page.waitForFunction((w) => Module.gamestate() === w,
                                                              {timeout: 10000, polling: 20}, want)
   .then(() => true, async () => {
@@ -120,15 +123,13 @@ const waitstate = (page, want, what) => page.waitForFunction((w) => Module.games
     return false;
   });
 
-// Waits, bounded, for the replay's line at its end (a parting line ends in
-// "it plays on", and the replay goes on after it): a whole game at the
-// fast clock takes some 25 s here.
+// Waits, bounded, for the replay's line at its end (a line where it parts
+// is a note, and the replay goes on after it): a whole game at the fast
+// clock takes some 25 s here.
 async function endline(page, what) {
   try {
-    await page.waitForFunction(() => {
-      const line = document.getElementById('replayline');
-      return line.textContent !== '' && !line.textContent.endsWith('it plays on') && Module.gamestate() !== 1;
-    }, {timeout: 240000, polling: 100});
+    await page.waitForFunction(() => ['agreed', 'parted'].includes(document.getElementById('replayline').dataset.stands),
+                               {timeout: 240000, polling: 100});
   } catch (e) {
     fail(`${what}: no line at the replay's end; the page says '${await replayline(page)}', state ${await state(page)}`);
     return null;
@@ -196,10 +197,22 @@ async function watch(how) {
         await drop(page, c.file);
         if (!await paused(page, what)) return;
       }
+      if (c.stands === 'parted') {
+        // Where it parts is said as it happens, and the replay plays on.
+        const where = /the replay parts from the recording between ticks \d+ and \d+/.exec(c.line)[0];
+        await page.waitForFunction(() => document.getElementById('replayline').dataset.stands === 'note',
+                                   {timeout: 60000, polling: 20})
+          .catch(() => fail(`${what}: no note as the replay parted`));
+        const note = await replayline(page);
+        if (note !== where + '; it plays on') fail(`${what}: as it parts the page says '${note}'`);
+        else console.log(`${what}: as it parts, '${note}'`);
+      }
       const line = await endline(page, what);
       if (line === null) return;
+      const said = await page.$eval('#replayline', (e) => e.textContent);
       if (line !== c.line) fail(`${what}: the page says '${line}', the Linux game '${c.line}'`);
-      else console.log(`${what}: '${line}', as the Linux game says`);
+      else if (await stands(page) !== c.stands) fail(`${what}: the page's line stands ${await stands(page)}, not ${c.stands}`);
+      else console.log(`${what}: '${said}', as the Linux game says, ${c.stands}`);
     });
   }
 }
@@ -294,16 +307,17 @@ async function damaged(page) {
     const was = await state(page);
     // Cleared, so that a file refused in the same words as the one before
     // is seen refused anew.
-    await page.evaluate(() => { document.getElementById('replayline').textContent = ''; });
+    await page.evaluate(() => { document.getElementById('replaytext').textContent = ''; });
     if (how === 'dropped') await drop(page, c.file);
     else await pick(page, c.file);
     try {
-      await page.waitForFunction((want) => document.getElementById('replayline').textContent === want,
+      await page.waitForFunction((want) => document.getElementById('replaytext').textContent === want,
                                  {timeout: 10000, polling: 20}, c.line);
     } catch (e) {
       fail(`${path.basename(c.file)} ${how}: the page says '${await replayline(page)}', not '${c.line}'`);
       continue;
     }
+    if (await stands(page) !== 'refused') fail(`${path.basename(c.file)} ${how}: the line stands ${await stands(page)}`);
     const frames = await page.evaluate(() => Module.framesshown());
     await page.waitForFunction((f) => Module.framesshown() > f + 5, {timeout: 10000, polling: 20}, frames)
       .catch(() => fail(`${path.basename(c.file)} ${how}: the page shows no more frames`));
@@ -332,13 +346,13 @@ async function addressoptions() {
     await withpage(o.query, false, async (page) => {
       // The fetch may answer after the first frame.
       if (o.line !== '') {
-        await page.waitForFunction((want) => document.getElementById('replayline').textContent === want,
+        await page.waitForFunction((want) => document.getElementById('replaytext').textContent === want,
                                    {timeout: 10000, polling: 20}, o.line).catch(() => {});
       }
       const got = await page.evaluate(() => ({
         muted: Boolean(Module.orbivaneaudio && Module.orbivaneaudio.muted),
         scale: Module.canvas.getBoundingClientRect().width / 792,
-        line: document.getElementById('replayline').textContent,
+        line: document.getElementById('replaytext').textContent,
         args: Module.arguments,
       }));
       const said = page.warnings.filter((w) => w.startsWith('orbivane: ?')).length;

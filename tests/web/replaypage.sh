@@ -3,6 +3,9 @@
 #   replaypage.sh NPMFOLDER address|button|drop FILE...  each recording watched
 #                                    in the page to its end, handed over by
 #                                    ?replay=, the file button or a drop
+#   replaypage.sh NPMFOLDER parted FILE  FILE with Right turned over in one run of
+#                                    ticks past tick 5000, its checksum made good:
+#                                    dropped, it parts where the Linux game says
 #   replaypage.sh NPMFOLDER saved     a game played by keys, left, saved by the
 #                                    page's button, played on, left and saved
 #                                    again: both replay on Linux, status 0
@@ -38,8 +41,46 @@ case $what in
     for file in "$@"; do
       linux_replay "$file"
       [ $STATUS -eq 0 ] || fail "the Linux game replays $file with status $STATUS: $LINE"
-      printf '%s\t%s\n' "$file" "$LINE" >>"$cases"
+      printf '%s\t%s\tagreed\n' "$file" "$LINE" >>"$cases"
     done
+    ;;
+  parted)
+    file="$scratch/parted.replay"
+    python3 - "${1:?a recording to change}" "$file" <<'PY' || fail "could not turn a tick over in $1"
+import sys, zlib
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = len(b'orbivane-replay 2\n')
+at += 1 + data[at] + 4 + 4 + 1
+while data[at] & 0x80: at += 1
+at += 1 + 8 + 1
+tick = 0
+while data[at] != 0xFF:
+    if data[at] == 0xFE:
+        at += 9
+        continue
+    count = (data[at] >> 5) + 1
+    size = 1
+    if count == 8:
+        shift, count = 0, 0
+        while True:
+            b = data[at + size]
+            count |= (b & 0x7F) << shift
+            shift += 7
+            size += 1
+            if not b & 0x80: break
+        count += 8
+    if tick >= 5000:
+        data[at] ^= 1  # Right held, or not
+        break
+    tick += count
+    at += size
+data[-4:] = zlib.crc32(bytes(data[:-4])).to_bytes(4, 'little')
+open(sys.argv[2], 'wb').write(data)
+PY
+    linux_replay "$file"
+    [ $STATUS -eq 1 ] || fail "the Linux game replays the changed recording with status $STATUS, not 1: $LINE"
+    printf '%s\t%s\tparted\n' "$file" "$LINE" >>"$cases"
+    what=drop
     ;;
   damaged)
     source=${1:?a recording to damage}
@@ -60,7 +101,7 @@ case $what in
       [ $STATUS -eq 2 ] || fail "the Linux game replays $file with status $STATUS, not 2: $LINE"
       prefix="orbivane: cannot replay $file: "
       [ "${LINE#"$prefix"}" != "$LINE" ] || fail "the Linux game refuses $file with '$LINE'"
-      printf '%s\tcannot replay %s: %s\n' "$file" "$(basename "$file")" "${LINE#"$prefix"}" >>"$cases"
+      printf '%s\tcannot replay %s: %s\trefused\n' "$file" "$(basename "$file")" "${LINE#"$prefix"}" >>"$cases"
     done
     ;;
   saved | options) ;;

@@ -36,13 +36,22 @@
   var anchor = document.getElementById('fullscreen');
   var controls = anchor ? anchor.parentNode : document.getElementById('below').appendChild(document.createElement('p'));
   controls.append(' ', watch, picker, ' ', save);
+  // The game's own words, then, for a replay that has ended agreeing, that
+  // it agrees (the headless check says it by its status alone). How the
+  // line stands is kept on it: agreed, parted, refused or note.
   var line = document.createElement('p');
   line.id = 'replayline';
   line.hidden = true;
+  var words = document.createElement('span');
+  words.id = 'replaytext';
+  var verdict = document.createElement('span');
+  line.append(words, verdict);
   controls.after(line);
 
-  function say(text) {
-    line.textContent = text;
+  function say(text, stands) {
+    words.textContent = text;
+    verdict.textContent = stands === 'agreed' ? ' (the replay agrees with its recording)' : '';
+    line.dataset.stands = stands;
     line.hidden = text === '';
   }
 
@@ -73,7 +82,7 @@
   if (scale > 0) fit();
   Module.arguments = args;
   notes.forEach(function (note) { console.warn('orbivane: ' + note); });
-  if (notes.length > 0) say(notes.join('. '));
+  if (notes.length > 0) say(notes.join('. '), 'note');
 
   Module.preRun = [].concat(Module.preRun || [], function () {
     Module.FS.mkdir(folder);
@@ -88,7 +97,7 @@
   // frame or says why it cannot.
   function offer(bytes, name) {
     if (ended) {
-      say('cannot replay ' + name + ': the game has ended; load the page again to watch it');
+      say('cannot replay ' + name + ': the game has ended; load the page again to watch it', 'refused');
       return;
     }
     if (!running) {
@@ -104,18 +113,18 @@
     if (!file) return;
     if (file.size > mostread) {
       say('cannot replay ' + file.name + ': it is ' + file.size + ' bytes, larger than any recording (at most ' +
-          mostrecording + ')');
+          mostrecording + ')', 'refused');
       return;
     }
     file.arrayBuffer().then(function (buffer) { offer(new Uint8Array(buffer), file.name); },
-                            function (e) { say('cannot replay ' + file.name + ': it cannot be read: ' + e.message); });
+                            function (e) { say('cannot replay ' + file.name + ': it cannot be read: ' + e.message, 'refused'); });
   }
 
   // The game's line for the replay: where it parts as it plays, what it
   // came to at its end, or why a recording cannot be watched.
-  Module.replayline = function (text) {
+  Module.replayline = function (text, stands) {
     console.log('orbivane: replay: ' + text);
-    say(text);
+    say(text, stands);
   };
 
   // Once the game has ended (Exit), its file stays whole and may still be
@@ -164,7 +173,7 @@
     } catch (e) {
       name = replayurl;
     }
-    var failed = function (why) { say('could not fetch the replay ' + replayurl + ': ' + why + '; the game plays as usual'); };
+    var failed = function (why) { say('could not fetch the replay ' + replayurl + ': ' + why + '; the game plays as usual', 'refused'); };
     if (!url || (url.protocol !== 'http:' && url.protocol !== 'https:')) {
       failed('it is not a web address');
     } else {

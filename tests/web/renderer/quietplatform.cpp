@@ -15,4 +15,4 @@ void rumble(int) {}
 void playsound(const char*) {}
 
 // The replay's line has nowhere to go here: the test reads its own frames.
-void showreplayline(const std::string&) {}
+void showreplayline(const std::string&, Replayline) {}
