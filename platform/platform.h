@@ -147,6 +147,25 @@ void swapbuffers(void* window);
 // on show.
 void frameshown(int state, float planex, int missiles, long ticksdue);
 
+// A recording the player hands the game while it runs, to be watched at
+// once: in a page, a file dropped on it, picked with its button or named by
+// its address. The desktop hands none; it takes its recording on the
+// command line. path is where the game reads it, name what the player
+// knows it by.
+bool takeofferedreplay(std::string* path, std::string* name);
+
+// What a recording being watched came to, in the headless check's words,
+// when it ends or parts, or why one handed over cannot be watched: a page
+// shows it beside the picture. The desktop keeps nothing of it: its
+// standard error says what it needs to. How it stands:
+enum class Replayline {
+    agreed,   // the replay has ended, agreeing with its recording at every hash and in its summary
+    parted,   // the replay has ended, parted from its recording
+    refused,  // the recording handed over cannot be watched
+    note,     // said as it plays on: where it parts, that its models differ
+};
+void showreplayline(const std::string& line, Replayline stands);
+
 // ===== Keys and pads (sdl_input.cpp)
 
 // True when the key is down now, or was pressed since the last time this key

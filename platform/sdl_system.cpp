@@ -44,6 +44,11 @@ bool threadsrun() { return true; }
 // Nothing watches the desktop's frames from inside the game.
 void frameshown(int, float, int, long) {}
 
+// The desktop's recording to watch comes on the command line, and its
+// window's replay says on standard error where it parts.
+bool takeofferedreplay(std::string*, std::string*) { return false; }
+void showreplayline(const std::string&, Replayline) {}
+
 bool startthread(void (*fn)()) {
     try {
         std::thread(fn).detach();

@@ -227,6 +227,8 @@ Loop loop;
 }  // namespace
 
 int mainstep() {
+    // A recording handed over since the last frame is watched from this one.
+    watchofferedreplay();
     Message m;
     // Every waiting message is handled before the frame is drawn.
     while (peekmessage(&m)) {

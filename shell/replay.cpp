@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/recordfile.h"
 #include "shell/game.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "sim/world.h"
 #include "sim/worldhash.h"
@@ -172,9 +173,45 @@ void checkhash() {
     p.differed = tick;
     p.agreed = (tick - 1) / interval * interval;
     // The models, when they differ, were said as the replay began.
-    if (!p.headless)
-        std::fprintf(stderr, "orbivane: the replay parts from the recording between ticks %llu and %llu; it plays on\n",
-                     static_cast<unsigned long long>(p.agreed), static_cast<unsigned long long>(p.differed));
+    if (!p.headless) {
+        const std::string line = "the replay parts from the recording between ticks " + std::to_string(p.agreed) +
+                                 " and " + std::to_string(p.differed) + "; it plays on";
+        std::fprintf(stderr, "orbivane: %s\n", line.c_str());
+        showreplayline(line, Replayline::note);
+    }
+}
+
+// The headless check's line for the replay as far as it has run, and its
+// status: 0 when every hash and the summary agree, 1 when it parts.
+std::string verdict(const std::string& version, int* status) {
+    const Summary got = summarynow();
+    const Replay& p = replay();
+    const Recording& r = p.recording;
+    std::string line = r.cut ? tickcount(got.ticks) + ", health " + std::to_string(got.health) + "%"
+                             : summaryline(got);
+    *status = 0;
+    if (r.format < 2) {
+        // No hashes: the summary alone tells.
+        if (!(got == r.summary)) {
+            line += "; the recording says " + summaryline(r.summary) + ": ";
+            if (r.version != version)
+                line += "it comes from another version of the game (orbivane " + r.version + "; this is " + version + ")";
+            else
+                line += "it comes from another version of the game, though it names this one (" + version + ")";
+            *status = 1;
+        }
+    } else {
+        const std::string parting = partingline();
+        const bool summarydiffers = !r.cut && !(got == r.summary);
+        if (p.parted || summarydiffers) {
+            *status = 1;
+            line += "; " + (parting.empty() ? std::string("the replay parts from the recording") : parting);
+            if (summarydiffers) line += "; the recording says " + summaryline(r.summary);
+            if (r.version != version) line += " (recorded by orbivane " + r.version + "; this is " + version + ")";
+        }
+    }
+    if (r.cut) line += "; the recording is cut short";
+    return line;
 }
 
 }  // namespace
@@ -243,12 +280,36 @@ void beginreplay() {
     p.done = 0;
     p.parted = false;
     p.on = true;
-    if (!p.headless && p.recording.format >= 2 && p.recording.models != modelsdigest())
+    if (!p.headless && p.recording.format >= 2 && p.recording.models != modelsdigest()) {
         std::fprintf(stderr, "orbivane: %s; it plays on\n", partingline().c_str());
+        showreplayline(partingline() + "; it plays on", Replayline::note);
+    }
     gamestate = stateplaying;
 }
 
 bool replaying() { return replay().on; }
+
+void watchofferedreplay() {
+    std::string path, name, fault;
+    if (!takeofferedreplay(&path, &name)) return;
+    // What cannot be read leaves the game as it is, and says why in the
+    // words the command line's --replay would.
+    Readrecording read = readrecordingfile(path.c_str());
+    if (!read.fault.empty()) {
+        const std::string line = "cannot replay " + name + ": " + read.fault;
+        std::fprintf(stderr, "orbivane: %s\n", line.c_str());
+        showreplayline(line, Replayline::refused);
+        return;
+    }
+    // A game in play or paused is left as Escape leaves it, its recording
+    // made whole; the replay then takes the world over.
+    if (!replaying() && (gamestate == stateplaying || gamestate == statepaused)) endrecording(Ending::left);
+    Replay& p = replay();
+    p.recording = std::move(read.recording);
+    p.loaded = true;
+    p.headless = false;
+    beginreplay();
+}
 
 bool replayrunout() {
     const Replay& p = replay();
@@ -294,6 +355,10 @@ Summary summarynow() {
 }
 
 void endreplay() {
+    // Judged before the world is reset for the menu; a page shows it.
+    int status = 0;
+    const std::string line = verdict(gameversion(), &status);
+    showreplayline(line, status == 0 ? Replayline::agreed : Replayline::parted);
     replay().on = false;
     // A recording cut short ends where its file does: the menu, as a game left.
     if (replay().recording.cut) {
@@ -349,41 +414,19 @@ int checkreplay(const std::string& version) {
     replay().headless = true;
     beginreplay();
     while (!replayrunout()) runtick();
-    const Summary got = summarynow();
     Replay& p = replay();
     p.on = false;
     const Recording& r = p.recording;
-    std::string line = r.cut ? tickcount(got.ticks) + ", health " + std::to_string(got.health) + "%"
-                             : summaryline(got);
     int status = 0;
-    if (r.format < 2) {
-        // No hashes: the summary alone tells.
-        if (!(got == r.summary)) {
-            line += "; the recording says " + summaryline(r.summary) + ": ";
-            if (r.version != version)
-                line += "it comes from another version of the game (orbivane " + r.version + "; this is " + version + ")";
-            else
-                line += "it comes from another version of the game, though it names this one (" + version + ")";
-            status = 1;
-        }
-    } else {
-        // Models that differ only where no hash saw it (a damaged form, the
-        // explosion, whose boxes decide no hit; a mothership never reached)
-        // made the same game: every hash agreeing, the replay is the game
-        // recorded, and the models are only said on standard error.
-        const std::string parting = partingline();
-        const bool summarydiffers = !r.cut && !(got == r.summary);
-        if (!p.parted && !summarydiffers && !parting.empty())
-            std::fprintf(stderr, "orbivane: %s, but the replay agrees with the recording at every hash\n",
-                         parting.c_str());
-        if (p.parted || summarydiffers) {
-            status = 1;
-            line += "; " + (parting.empty() ? std::string("the replay parts from the recording") : parting);
-            if (summarydiffers) line += "; the recording says " + summaryline(r.summary);
-            if (r.version != version) line += " (recorded by orbivane " + r.version + "; this is " + version + ")";
-        }
-    }
-    if (r.cut) line += "; the recording is cut short";
+    const std::string line = verdict(version, &status);
+    // Models that differ only where no hash saw it (a damaged form, the
+    // explosion, whose boxes decide no hit; a mothership never reached)
+    // made the same game: every hash agreeing, the replay is the game
+    // recorded, and the models are only said on standard error.
+    const std::string parting = partingline();
+    if (r.format >= 2 && status == 0 && !parting.empty())
+        std::fprintf(stderr, "orbivane: %s, but the replay agrees with the recording at every hash\n",
+                     parting.c_str());
     // A line that cannot be written (a full disk, a closed pipe) would let
     // a checking script read silence as agreement.
     std::string why;

@@ -32,6 +32,12 @@ void beginreplay();
 // been shown; the games after it are the player's.
 bool replaying();
 
+// Watches the recording the player handed the game since the last frame, if
+// any (a page's file dropped or picked): a game in play or paused is left
+// first, as by Escape, and the replay begins in play. One that cannot be
+// read is said, in --replay's words, and the game goes on as it was.
+void watchofferedreplay();
+
 // Runs one tick with the keys it takes: the replay's, with the plane's
 // acceleration it recorded, or else the player's, written to the recording
 // when there is one. The first tick of a fresh world starts a new game in
@@ -41,7 +47,8 @@ void runtick();
 // True when a replay has run every tick it holds: the main loop runs no more.
 bool replayrunout();
 
-// The replay has run out: shows its end as the game did. A game lost or won
+// The replay has run out: hands the platform the headless check's line for
+// it (a page shows it), then shows its end as the game did. A game lost or won
 // stands on its end screen; a game left by the player, or a recording cut
 // short, goes back to the menu with a fresh world. The replay is over.
 void endreplay();

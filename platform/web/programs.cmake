@@ -69,4 +69,8 @@ install(FILES ${webicons} DESTINATION .)
 # The page's scripts of its own.
 install(FILES ${PROJECT_SOURCE_DIR}/platform/web/page/manifest.webmanifest
         ${PROJECT_SOURCE_DIR}/platform/web/page/touch.js ${PROJECT_SOURCE_DIR}/platform/web/page/buttons.js
-        ${PROJECT_SOURCE_DIR}/platform/web/page/offline.js DESTINATION .)
+        ${PROJECT_SOURCE_DIR}/platform/web/page/offline.js ${PROJECT_SOURCE_DIR}/platform/web/page/replays.js
+        DESTINATION .)
+# The page's replays (page/replays.js) write into the page's file system and
+# hand the game a recording to watch by name.
+target_link_options(orbivane PRIVATE -sEXPORTED_RUNTIME_METHODS=FS,ccall)

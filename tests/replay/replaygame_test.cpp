@@ -709,4 +709,82 @@ TEST_F(Replaying, AFileSizeLimitStopsTheRecordingNotTheGame) {
     EXPECT_EXIT(playunderasizelimit(file), ::testing::ExitedWithCode(0),
                 "could not be written to .*File too large.*the game goes on unrecorded");
 }
+
+// A recording handed over as the game runs (a page's drop) is watched from
+// the next frame: the player's game in play is left first, its recording
+// made whole as Escape makes it, and the replay's end hands the platform
+// the headless check's own line for the same file; one that parts says
+// where as it plays, then the line with its status-1 words.
+struct Handedcase {
+    const char* name;
+    std::uint64_t turnedat;  // a tick whose steering is turned in the copy handed over, 0 for none
+};
+
+class HandedOver : public Replaying, public ::testing::WithParamInterface<Handedcase> {};
+
+TEST_P(HandedOver, IsWatchedAfterThePlayersGameIsLeft) {
+    const std::string handed = file + ".handed";
+    Recording r = readfile(wholegame).recording;
+    if (GetParam().turnedat > 0) r = withsteeringturned(r, GetParam().turnedat);
+    writebytes(handed, encoderecording(r));
+    record();
+    gamestate = stateplaying;
+    playto(simtest::skilledplayer, 300);
+    ASSERT_EQ(gamestate, stateplaying);
+    fake::offered = {handed, "handed.replay"};
+    watchofferedreplay();
+    const Readrecording left = readfile(file);
+    ASSERT_EQ(left.fault, "");
+    EXPECT_FALSE(left.recording.cut) << "the player's game is summed up";
+    EXPECT_EQ(left.recording.summary.ticks, 300u);
+    EXPECT_EQ(left.recording.summary.ending, Ending::left);
+    ASSERT_TRUE(replaying());
+    EXPECT_EQ(gamestate, stateplaying);
+    watch();
+    EXPECT_FALSE(replaying());
+    EXPECT_EQ(readbytes(file), encoderecording(left.recording)) << "the replay wrote nothing to the player's file";
+    const Checked c = check(handed);
+    ASSERT_FALSE(fake::replaylines.empty());
+    EXPECT_EQ(fake::replaylines.back() + "\n", c.line);
+    if (GetParam().turnedat > 0) {
+        EXPECT_EQ(c.status, 1);
+        ASSERT_EQ(fake::replaylines.size(), 2u);
+        EXPECT_EQ(fake::replaylines[0], parting(4992, 5056) + "; it plays on");
+        EXPECT_EQ(fake::replaystands, (std::vector<Replayline>{Replayline::note, Replayline::parted}));
+    } else {
+        EXPECT_EQ(c.status, 0);
+        EXPECT_EQ(fake::replaystands, std::vector<Replayline>{Replayline::agreed});
+    }
+    std::remove(handed.c_str());
+}
+
+const Handedcase handedcases[] = {{"agreeing", 0}, {"parting", 5000}};
+INSTANTIATE_TEST_SUITE_P(Replays, HandedOver, ::testing::ValuesIn(handedcases), casename::byname());
+
+// A file handed over that is no recording is said in --replay's words, with
+// the name the player knows it by, and the game in play goes on as it was,
+// its recording with it.
+TEST_F(Replaying, AFileHandedOverThatIsNoRecordingLeavesTheGameAsItWas) {
+    const std::string handed = file + ".handed";
+    writebytes(handed, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd', 'i', 'n', 'g'});
+    record();
+    gamestate = stateplaying;
+    playto(simtest::skilledplayer, 200);
+    fake::offered = {handed, "mine.replay"};
+    testing::internal::CaptureStderr();
+    watchofferedreplay();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "orbivane: cannot replay mine.replay: it is not an Orbivane recording\n");
+    EXPECT_EQ(fake::replaylines, std::vector<std::string>{"cannot replay mine.replay: it is not an Orbivane recording"});
+    EXPECT_EQ(fake::replaystands, std::vector<Replayline>{Replayline::refused});
+    EXPECT_FALSE(replaying());
+    EXPECT_EQ(gamestate, stateplaying);
+    EXPECT_EQ(physicsactual, 200);
+    playto(simtest::skilledplayer, 400);
+    key(VK_ESCAPE);
+    const Readrecording r = readfile(file);
+    ASSERT_EQ(r.fault, "");
+    EXPECT_EQ(r.recording.summary.ticks, 400u) << "the game and its recording went on";
+    std::remove(handed.c_str());
+}
 }  // namespace

@@ -28,6 +28,9 @@ int padpressesspent = 0;
 bool nothreads = false;
 int steps = 0;
 int shownstate = -1;
+std::vector<std::string> offered;
+std::vector<std::string> replaylines;
+std::vector<Replayline> replaystands;
 
 void reset() {
     heldkeys.clear();
@@ -54,6 +57,9 @@ void reset() {
     nothreads = false;
     steps = 0;
     shownstate = -1;
+    offered.clear();
+    replaylines.clear();
+    replaystands.clear();
 }
 }  // namespace fake
 
@@ -156,6 +162,19 @@ bool playmusic() {
 }
 
 void frameshown(int state, float, int, long) { fake::shownstate = state; }
+
+bool takeofferedreplay(std::string* path, std::string* name) {
+    if (fake::offered.size() < 2) return false;
+    *path = fake::offered[0];
+    *name = fake::offered[1];
+    fake::offered.erase(fake::offered.begin(), fake::offered.begin() + 2);
+    return true;
+}
+
+void showreplayline(const std::string& line, Replayline stands) {
+    fake::replaylines.push_back(line);
+    fake::replaystands.push_back(stands);
+}
 
 bool threadsrun() { return !fake::nothreads; }
 

@@ -33,6 +33,9 @@ extern std::vector<bool> musicplays;       // what playmusic() answers, front fi
 extern bool nothreads;                     // threadsrun() says no, and startthread() fails, as in a page
 extern int steps;                          // main loop steps runmainloop() has made
 extern int shownstate;                     // the state frameshown() was last told, -1 before
+extern std::vector<std::string> offered;   // recordings takeofferedreplay() hands out, path and name in turn, front first
+extern std::vector<std::string> replaylines;  // every line showreplayline() was given, in order
+extern std::vector<Replayline> replaystands;  // how each of them stood, in the same order
 
 // Clears every record and script above.
 void reset();

@@ -13,3 +13,6 @@ bool keyheld(unsigned) { return false; }
 // A replayed hit or shot is silent and still.
 void rumble(int) {}
 void playsound(const char*) {}
+
+// The replay's line has nowhere to go here: the test reads its own frames.
+void showreplayline(const std::string&, Replayline) {}
