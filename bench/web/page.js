@@ -20,36 +20,15 @@
 // page on llvmpipe too) or swiftshader (Chromium's own, the default).
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {serve, chromiumargs} = require('../../tests/web/pageserver');
 
 const folder = path.resolve(process.argv[2]);
 const what = process.argv[3];
 const count = Number(process.argv[4]);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const hz = Number(process.env.CLK_TCK || 100);
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
-};
-
-// A plain static server on 127.0.0.1, as a host with no isolation headers serves the page.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -117,9 +96,7 @@ async function checkrasteriser(page) {
 }
 
 async function launch() {
-  const args = [...rasteriser, '--autoplay-policy=no-user-gesture-required'];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const args = chromiumargs(rasteriser);
   return puppeteer.launch({executablePath: chromium, headless: true, args: args});
 }
 

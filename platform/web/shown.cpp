@@ -1,7 +1,8 @@
 // What the page shows its tests of the game: what the frame last shown was
 // drawn from (the state, the plane's position, the missiles in flight, the
 // ticks due) and how many frames have been, through functions the page's
-// script calls, and a line in the console once the first frame is on show.
+// script calls, and a line in the console once the first frame is on show,
+// with an event for the page's scripts that wait for it (orbivanefirstframe).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -21,7 +22,10 @@ void frameshown(int state, float planex, int missiles, long ticksdue) {
     shownplanex = planex;
     shownmissiles = missiles;
     shownticksdue = static_cast<double>(ticksdue);
-    if (framesshown++ == 0) std::printf("orbivane: first frame shown\n");
+    if (framesshown++ == 0) {
+        std::printf("orbivane: first frame shown\n");
+        EM_ASM(if (typeof window !== 'undefined') window.dispatchEvent(new Event('orbivanefirstframe')););
+    }
 }
 
 // Called from the page's script by these names.

@@ -7,34 +7,12 @@
 // Chromium is CHROMIUM (or /usr/bin/chromium); puppeteer-core comes from
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
 'use strict';
-const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {serve, chromiumargs} = require('./pageserver');
 
 const folder = process.argv[2];
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
-};
-
-// A plain static server on 127.0.0.1, on a port the system picks.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // Thrown by a step that did not come true: the test stops there.
 class Failed extends Error {}
@@ -305,9 +283,7 @@ async function before(page) {
 
 async function run(scenario, present) {
   const server = await serve(path.resolve(folder));
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const args = chromiumargs();
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: args});
   const errors = [];
   try {

@@ -13,9 +13,9 @@
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {serve, chromiumargs} = require('./pageserver');
 
 const [folder, scenarioname, casesfile, downloads] = process.argv.slice(2);
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -25,29 +25,6 @@ const cases = casesfile && fs.existsSync(casesfile)
     return {file: file, line: line, stands: stands};
   })
   : [];
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
-};
-
-// The page's folder on 127.0.0.1, and each case's file under /cases/ by its
-// own name, as a host would serve a recording beside the page.
-function serve(root) {
-  const served = new Map(cases.map((c) => ['/cases/' + path.basename(c.file), c.file]));
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = served.get(name) || path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-    if (!served.has(name) && !file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 function fail(text) {
   console.error('FAIL: ' + text);
@@ -76,10 +53,11 @@ function fastclock() {
 // in the page's console, every page error, and a recording stopped (the
 // recorder's checks of its file misjudging the page's file system) fails it.
 async function withpage(query, fast, run) {
-  const server = await serve(path.resolve(folder));
+  // Each case's file under /cases/ by its own name, as a host would serve a
+  // recording beside the page.
+  const server = await serve(folder, {beside: new Map(cases.map((c) => ['/cases/' + path.basename(c.file), c.file]))});
   const address = `http://127.0.0.1:${server.address().port}/${query}`;
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const args = chromiumargs();
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: args});
   try {
     const page = await browser.newPage();

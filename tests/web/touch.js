@@ -22,9 +22,9 @@
 // NODE_PATH. Exits 0 when all holds, 1 with a line saying what did not.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {serve, chromiumargs} = require('./pageserver');
 
 // The offline test changes its page: it works on a copy.
 const what = process.argv[3];
@@ -36,30 +36,6 @@ function copyof(from) {
   return to;
 }
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
-  '.webmanifest': 'application/manifest+json',
-};
-
-// A plain static server on 127.0.0.1 that counts what it is asked for.
-function serve(root, port = 0) {
-  const server = http.createServer((req, res) => {
-    ++server.asked;
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(res);
-  });
-  server.asked = 0;
-  return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
-}
 
 let failed = false;
 function fail(text) {
@@ -85,9 +61,7 @@ async function reach(page, want, text) {
 }
 
 async function launch(viewport) {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const args = chromiumargs();
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args: args});
   const page = await watched(await browser.newPage(), viewport);
   return {browser: browser, page: page};
@@ -528,7 +502,7 @@ async function offline(page, server, address) {
   const written = require('child_process').spawnSync(
       'bash', [path.join(__dirname, '../../platform/web/page/writeworker.sh'), folder, version], {stdio: 'inherit'});
   if (written.status !== 0) return fail('writeworker.sh could not write the new worker');
-  const again = await serve(folder, port);
+  const again = await serve(folder, {port});
   try {
     await page.setOfflineMode(false);
     await page.goto(address, {waitUntil: 'load'});
