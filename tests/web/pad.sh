@@ -5,9 +5,5 @@
 #   pad.sh NPMFOLDER before  a pad there before the page loads plays
 source "$(dirname "$0")/weblib.sh"
 npmfolder=${1:?where the npm packages of the tests are}
-chromium=${CHROMIUM:-$(command -v chromium || true)}
-[ -n "$chromium" ] || notool chromium
-[ -f "$WEB_DIST/index.html" ] && [ -f "$WEB_DIST/orbivane.wasm" ] ||
-  skip "no page in $WEB_DIST (scripts/web.sh makes it)"
-[ -d "$npmfolder/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed in $npmfolder"
-CHROMIUM=$chromium NODE_PATH=$npmfolder/node_modules timeout 120 node "$(dirname "$0")/pad.js" "$WEB_DIST" "${2:?after or before}"
+pageready "$npmfolder"
+timeout 120 node "$(dirname "$0")/pad.js" "$WEB_DIST" "${2:?after or before}"

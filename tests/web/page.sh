@@ -9,11 +9,7 @@
 #                                   space and accents, served from there and played
 source "$(dirname "$0")/weblib.sh"
 npmfolder=${1:?where the npm packages of the tests are}
-chromium=${CHROMIUM:-$(command -v chromium || true)}
-[ -n "$chromium" ] || notool chromium
-[ -f "$WEB_DIST/index.html" ] && [ -f "$WEB_DIST/orbivane.wasm" ] ||
-  skip "no page in $WEB_DIST (scripts/web.sh makes it)"
-[ -d "$npmfolder/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed in $npmfolder"
+pageready "$npmfolder"
 what=${2:-play}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -40,4 +36,4 @@ case $what in
     ;;
   *) fail "no test named $what" ;;
 esac
-CHROMIUM=$chromium NODE_PATH=$npmfolder/node_modules timeout 120 node "$(dirname "$0")/page.js" "$folder" "$what"
+timeout 120 node "$(dirname "$0")/page.js" "$folder" "$what"

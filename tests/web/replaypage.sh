@@ -19,11 +19,7 @@ source "$(dirname "$0")/weblib.sh"
 npmfolder=${1:?where the npm packages of the tests are}
 what=${2:?which test}
 shift 2
-chromium=${CHROMIUM:-$(command -v chromium || true)}
-[ -n "$chromium" ] || notool chromium
-[ -f "$WEB_DIST/index.html" ] && [ -f "$WEB_DIST/orbivane.wasm" ] ||
-  skip "no page in $WEB_DIST (scripts/web.sh makes it)"
-[ -d "$npmfolder/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed in $npmfolder"
+pageready "$npmfolder"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cases=$scratch/cases
@@ -108,7 +104,7 @@ PY
   *) fail "no test named $what" ;;
 esac
 
-CHROMIUM=$chromium NODE_PATH=$npmfolder/node_modules timeout 280 \
+timeout 280 \
   node "$(dirname "$0")/replaypage.js" "$WEB_DIST" "$what" "$cases" "$scratch/downloads" || exit 1
 
 if [ "$what" = saved ]; then

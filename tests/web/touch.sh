@@ -7,9 +7,5 @@
 source "$(dirname "$0")/weblib.sh"
 npmfolder=${1:?where the npm packages of the tests are}
 shift
-chromium=${CHROMIUM:-$(command -v chromium || true)}
-[ -n "$chromium" ] || notool chromium
-[ -f "$WEB_DIST/index.html" ] && [ -f "$WEB_DIST/orbivane.wasm" ] ||
-  skip "no page in $WEB_DIST (scripts/web.sh makes it)"
-[ -d "$npmfolder/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed in $npmfolder"
-CHROMIUM=$chromium NODE_PATH=$npmfolder/node_modules timeout 150 node "$(dirname "$0")/touch.js" "$WEB_DIST" "$@"
+pageready "$npmfolder"
+timeout 150 node "$(dirname "$0")/touch.js" "$WEB_DIST" "$@"

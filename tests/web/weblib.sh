@@ -25,4 +25,16 @@ notool() {
   exit 77
 }
 
+# pageready NPMFOLDER: what a test of the page in headless Chromium needs,
+# chromium, the page and puppeteer-core installed in NPMFOLDER, or a skip;
+# exports CHROMIUM and NODE_PATH for the test's script.
+pageready() {
+  CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
+  [ -n "$CHROMIUM" ] || notool chromium
+  [ -f "$WEB_DIST/index.html" ] && [ -f "$WEB_DIST/orbivane.wasm" ] ||
+    skip "no page in $WEB_DIST (scripts/web.sh makes it)"
+  [ -d "$1/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed in $1"
+  export CHROMIUM NODE_PATH=$1/node_modules
+}
+
 command -v node >/dev/null || notool node
