@@ -152,6 +152,8 @@ num "${firstpacked:-}" || firstmb=-
 allmb=$(num "${allpacked:-}" && awk -v a="$allpacked" 'BEGIN {printf "%.3f", a / 1e6}' || echo -)
 # ms per frame of processor time: seconds * 1000 / frames.
 perframe() { num "${1:-}" && num "${2:-}" && [ "$2" -gt 0 ] && awk -v c="$1" -v f="$2" 'BEGIN {printf "%.2f", c * 1000 / f}' || echo -; }
+# ofdesk MS: a page's milliseconds a frame against the desktop's, to two places, or "-".
+ofdesk() { num "$1" && num "$deskms" && awk -v a="$1" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -; }
 fps() { num "${1:-}" && awk -v f="$1" -v s="$seconds" 'BEGIN {printf "%.0f", f / s}' || echo -; }
 pagems=$(perframe "${pagecpu:-}" "${pageframes:-}")
 deskms=$(perframe "${deskcpu:-}" "${deskframes:-}")
@@ -162,13 +164,13 @@ floorms=$(perframe "${floorcpu:-}" "${floorframes:-}")
 floorgpums=$(perframe "${floorgpu:-}" "${floorframes:-}")
 cppagems=$(perframe "${cppagecpu:-}" "${cppageframes:-}")
 cpgpums=$(perframe "${cpgpucpu:-}" "${cppageframes:-}")
-cpratio=$(num "$cppagems" && num "$deskms" && awk -v a="$cppagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
+cpratio=$(ofdesk "$cppagems")
 sspagems=$(perframe "${sspagecpu:-}" "${sspageframes:-}")
 ssgpums=$(perframe "${ssgpucpu:-}" "${sspageframes:-}")
 ssfloorms=$(perframe "${ssfloorcpu:-}" "${ssfloorframes:-}")
 ssfloorgpums=$(perframe "${ssfloorgpu:-}" "${ssfloorframes:-}")
-ssratio=$(num "$sspagems" && num "$deskms" && awk -v a="$sspagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
-ratio=$(num "$pagems" && num "$deskms" && awk -v a="$pagems" -v b="$deskms" 'BEGIN {printf "%.2f", a / b}' || echo -)
+ssratio=$(ofdesk "$sspagems")
+ratio=$(ofdesk "$pagems")
 launchs=$(num "${launchms:-}" && awk -v m="$launchms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
 navs=$(num "${navms:-}" && awk -v m="$navms" 'BEGIN {printf "%.2f", m / 1000}' || echo -)
 offlines=$(num "${offlinems:-}" && awk -v m="$offlinems" 'BEGIN {printf "%.2f", m / 1000}' || echo -)

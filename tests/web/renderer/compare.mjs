@@ -115,6 +115,40 @@ function compare(web, native, screen) {
   return {differing, worst, unmatched, marks};
 }
 
+// The model-view matrices after each step of the same walk of matrix
+// calls, single precision as the desktop's GL keeps them: to the bit
+// for the game's own kinds of step. The walk's last step, thirty turns
+// in a row, may part by a few steps of the last bit, as the desktop's
+// single-precision cosine (glibc's) is not rounded correctly for every
+// angle and the page's is; nothing else may. Whether the page's walk
+// agrees, said in one line.
+async function checkmatrices(tab) {
+  const walk = await tab.evaluate(() => {
+    const capacity = 32, at = Module._malloc(capacity * 64);
+    const steps = Module._walkmatrices(at, capacity);
+    const bits = Array.from(new Uint32Array(Module.HEAPU8.buffer, at, steps * 16));
+    Module._free(at);
+    return bits;
+  });
+  fs.writeFileSync(path.join(out, 'matrices-web.bin'), Buffer.from(new Uint32Array(walk).buffer));
+  const desktop = fs.readFileSync(path.join(reference, 'matrices.bin'));
+  const expected = Array.from({length: desktop.length / 4}, (_, i) => desktop.readUInt32LE(i * 4));
+  const longrun = expected.length - 16, longrunulps = 8;
+  let apartfloats = 0, worstexact = 0, worstlong = 0;
+  for (let i = 0; i < Math.max(walk.length, expected.length); ++i) {
+    if (walk[i] === expected[i]) continue;
+    ++apartfloats;
+    // Floats of one sign lie as many steps apart as their bit patterns.
+    const ulps = walk[i] === undefined || expected[i] === undefined ? Infinity : Math.abs(walk[i] - expected[i]);
+    if (i >= longrun) worstlong = Math.max(worstlong, ulps); else worstexact = Math.max(worstexact, ulps);
+  }
+  const walkok = walk.length === expected.length && walk.length > 0 && worstexact === 0 && worstlong <= longrunulps;
+  console.log(`matrices: ${walk.length / 16} steps, ${apartfloats} floats apart from the desktop's;` +
+              ` the game's steps at most ${worstexact} steps of the last bit apart (0 allowed),` +
+              ` the long run ${worstlong} (${longrunulps} allowed)${walkok ? '' : '   FAILED'}`);
+  return walkok;
+}
+
 // Every screen drawn on one rasteriser and held to its bounds; the
 // matrices, which no rasteriser touches, checked on the first only.
 // Adds to counts' passed and failed.
@@ -146,37 +180,8 @@ async function drawon(rasteriser, first, counts) {
       process.exitCode = 2;
       return;
     }
-    // The model-view matrices after each step of the same walk of matrix
-    // calls, single precision as the desktop's GL keeps them: to the bit
-    // for the game's own kinds of step. The walk's last step, thirty turns
-    // in a row, may part by a few steps of the last bit, as the desktop's
-    // single-precision cosine (glibc's) is not rounded correctly for every
-    // angle and the page's is; nothing else may.
     if (first) {
-    const walk = await tab.evaluate(() => {
-      const capacity = 32, at = Module._malloc(capacity * 64);
-      const steps = Module._walkmatrices(at, capacity);
-      const bits = Array.from(new Uint32Array(Module.HEAPU8.buffer, at, steps * 16));
-      Module._free(at);
-      return bits;
-    });
-    fs.writeFileSync(path.join(out, 'matrices-web.bin'), Buffer.from(new Uint32Array(walk).buffer));
-    const desktop = fs.readFileSync(path.join(reference, 'matrices.bin'));
-    const expected = Array.from({length: desktop.length / 4}, (_, i) => desktop.readUInt32LE(i * 4));
-    const longrun = expected.length - 16, longrunulps = 8;
-    let apartfloats = 0, worstexact = 0, worstlong = 0;
-    for (let i = 0; i < Math.max(walk.length, expected.length); ++i) {
-      if (walk[i] === expected[i]) continue;
-      ++apartfloats;
-      // Floats of one sign lie as many steps apart as their bit patterns.
-      const ulps = walk[i] === undefined || expected[i] === undefined ? Infinity : Math.abs(walk[i] - expected[i]);
-      if (i >= longrun) worstlong = Math.max(worstlong, ulps); else worstexact = Math.max(worstexact, ulps);
-    }
-    const walkok = walk.length === expected.length && walk.length > 0 && worstexact === 0 && worstlong <= longrunulps;
-    console.log(`matrices: ${walk.length / 16} steps, ${apartfloats} floats apart from the desktop's;` +
-                ` the game's steps at most ${worstexact} steps of the last bit apart (0 allowed),` +
-                ` the long run ${worstlong} (${longrunulps} allowed)${walkok ? '' : '   FAILED'}`);
-    if (walkok) ++passed; else ++failed;
+      if (await checkmatrices(tab)) ++passed; else ++failed;
     }
 
     const grid = await tab.evaluate(() => {
